@@ -1,0 +1,26 @@
+// The command line: no arguments plays the show; options add single frames,
+// benchmarks and file inspection, all without a display.
+#pragma once
+
+#include <string>
+#include <vector>
+
+enum class RunMode { Show, Shot, Bench, Render, Inspect, SetupOnly, Help, Version };
+
+struct CommandLine {
+    RunMode mode = RunMode::Show;
+    float time = 0.0f;       // --shot T
+    std::string file;        // --shot/--render/--inspect FILE
+    int width = 640;         // --size WxH
+    int height = 480;
+    float fps = 60.0f;       // --fps N
+    float from = 0.0f;       // --from T
+    float to = 381.0f;       // --to T
+    std::string jsonFile;    // --json FILE
+};
+
+// Parses argv; on failure returns false with a one-line reason in `error`.
+bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error);
+
+// The --help text.
+const char* usageText();

@@ -1,0 +1,39 @@
+// The viewer's choices from the "Setup" dialog and the display settings
+// decoded from them.
+#pragma once
+
+#include <cstdint>
+
+// One bit per checked control of the setup dialog, ORed in by its OK handler.
+enum LaunchOptionBit : uint32_t {
+    kOptionLow = 1,        // 640 x 480
+    kOptionMedium = 2,     // 800 x 600
+    kOptionHigh = 4,       // 1024 x 768
+    kOption16Bit = 8,
+    kOption32Bit = 16,
+    kOptionMusic = 32,
+    kOptionWindowed = 64,
+};
+
+// The stored choices, fixed before the window exists and read-only after.
+struct DisplaySettings {
+    int32_t width = 640;
+    int32_t height = 480;
+    int32_t colorDepth = 16;
+    bool fullscreen = false;
+    bool music = false;
+};
+
+extern uint32_t launchOptions;
+extern DisplaySettings displaySettings;
+
+// Fills `settings` from `options`: the first set resolution bit and the first
+// set depth bit win; unset groups keep what `settings` holds.
+void decodeLaunchOptions(uint32_t options, DisplaySettings& settings);
+
+// Result of the setup dialog.
+enum class SetupResult { Ok, Skip, Unavailable };
+
+// Runs the modal "Setup" dialog; on OK the checked controls' bits are ORed
+// into `options`.
+SetupResult runSetupDialog(uint32_t& options);

@@ -1,0 +1,81 @@
+// Entry point: the show by default; offscreen frames and tools by option.
+#include "app/command_line.h"
+#include "app/launch_options.h"
+#include "app/offscreen.h"
+#include "app/png_file.h"
+#include "app/show.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Exit codes of the command-line modes; the show itself always returns 0.
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+
+// --shot: the frame at show time T, as a live run would show it.
+int runShot(const CommandLine& options) {
+    if (!openOffscreen(options.width, options.height)) {
+        return kExitFailure;
+    }
+    if (!loadOffscreenShow()) {
+        closeOffscreen();
+        return kExitFailure;
+    }
+    replayStateBefore(options.time, options.fps);
+    renderFrameAt(options.time);
+    const std::vector<uint8_t> pixels = readBackBuffer(options.width, options.height);
+    closeOffscreen();
+    return writePngRgb(options.file, options.width, options.height, pixels) ? 0 : kExitFailure;
+}
+
+// --setup-only: the setup dialog and the decoded settings, for checking the
+// dialog by hand or from a test.
+int runSetupOnly() {
+    uint32_t options = 0;
+    const SetupResult result = runSetupDialog(options);
+    if (result == SetupResult::Skip) {
+        std::printf("skip\n");
+        return 0;
+    }
+    DisplaySettings settings;
+    decodeLaunchOptions(options, settings);
+    std::printf("%s %dx%d %d bit %s %s\n", result == SetupResult::Unavailable ? "defaults" : "ok", settings.width,
+                settings.height, settings.colorDepth, settings.fullscreen ? "fullscreen" : "windowed",
+                settings.music ? "music" : "silent");
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    CommandLine options;
+    std::string error;
+    if (!parseCommandLine(args, options, error)) {
+        std::fprintf(stderr, "velmorrow: %s\nTry 'velmorrow --help'.\n", error.c_str());
+        return kExitUsage;
+    }
+    switch (options.mode) {
+    case RunMode::Show:
+        return runShow();
+    case RunMode::Shot:
+        return runShot(options);
+    case RunMode::SetupOnly:
+        return runSetupOnly();
+    case RunMode::Help:
+        std::fputs(usageText(), stdout);
+        return 0;
+    case RunMode::Version:
+        std::printf("velmorrow %s\n", VELMORROW_VERSION);
+        return 0;
+    case RunMode::Bench:
+    case RunMode::Render:
+    case RunMode::Inspect:
+        std::fprintf(stderr, "velmorrow: this mode is not available in this build yet\n");
+        return kExitFailure;
+    }
+    return 0;
+}

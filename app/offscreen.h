@@ -1,0 +1,35 @@
+// The show rendered without a display, frame by frame on a virtual clock:
+// single frames (--shot), benchmarks and captures build on this.
+#pragma once
+
+#include "app/shared.h"
+
+#include <cstdint>
+#include <vector>
+
+// Virtual counter ticks per second in offscreen runs: fine enough that every
+// frame time of a 60 or 50 fps capture is a whole number of ticks.
+constexpr int64_t kOffscreenTicksPerSecond = 3000000;
+
+// Opens a hidden width x height window with a GL context on SDL's offscreen
+// driver, with the stored display settings set to that size (windowed, no
+// music). Reports "Failed to create window." and the like on failure.
+bool openOffscreen(int width, int height);
+
+// Loads the show (initDemo) and starts the virtual clock; reports
+// "Failed to init." on failure.
+bool loadOffscreenShow();
+
+// Draws the frame at show time t (clears, scene, fades) into the back buffer.
+// Returns drawFrame's result.
+int renderFrameAt(SceneTime t);
+
+// Replays the GL state the live show would carry into the frame at t: the
+// first frame of every scene up to t, then the frame one step before t.
+void replayStateBefore(SceneTime t, float framesPerSecond);
+
+// The back buffer as RGB rows, top to bottom.
+std::vector<uint8_t> readBackBuffer(int width, int height);
+
+// Releases the show data, then the context and window.
+void closeOffscreen();

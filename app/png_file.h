@@ -1,0 +1,10 @@
+// Writing RGB pictures as PNG files.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Writes width x height RGB pixels, rows top to bottom; false (with a line on
+// stderr) when the file cannot be written.
+bool writePngRgb(const std::string& path, int width, int height, const std::vector<uint8_t>& rgbTopDown);

@@ -1,0 +1,183 @@
+#include "app/show.h"
+
+#include "app/launch_options.h"
+#include "app/loading.h"
+#include "app/music.h"
+#include "app/timeline.h"
+#include "app/view.h"
+#include "platform/clock.h"
+#include "platform/message_box.h"
+#include "platform/video.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+using platform::MessageIcon;
+
+void fail(const char* message) {
+    platform::showErrorBox(message, MessageIcon::Warning);
+}
+
+// Wait for the display to settle after a mode change.
+void waitForDisplayModeToSettle() {
+    const Uint32 changed = SDL_GetTicks();
+    while (SDL_GetTicks() - changed < 1000u) {
+        SDL_Delay(10);
+    }
+}
+
+// Frame counters the tests drive by hand: a fixed step per clock read.
+void applyVirtualClockFromEnvironment() {
+    const char* step = std::getenv(kVirtualClockEnv);
+    if (step && *step) {
+        constexpr int64_t kTicksPerSecond = 1000000;
+        const double seconds = std::atof(step);
+        platform::useVirtualCounter(kTicksPerSecond, static_cast<int64_t>(seconds * kTicksPerSecond));
+    }
+}
+
+// Opens the window and its GL context; shows the failure message and returns
+// false when a step fails (releasing the window first where one exists).
+bool createShowWindow() {
+    if (!platform::initVideo(platform::VideoTarget::Screen)) {
+        fail("Failed to create window.");
+        std::fprintf(stderr,
+                     "velmorrow: no X11 or Wayland display to show the demo on. "
+                     "'velmorrow --shot T FILE.png' renders single frames without a display.\n");
+        return false;
+    }
+    if (displaySettings.fullscreen &&
+        !platform::findDisplayMode(displaySettings.width, displaySettings.height, displaySettings.colorDepth)) {
+        fail("Failed to change display settings.");
+        return false;
+    }
+    // The framebuffer format is part of the window on X11, so it is requested first.
+    if (!platform::requestPixelFormat(displaySettings.colorDepth)) {
+        fail("Failed to set pixel format.");
+        return false;
+    }
+    const platform::WindowDesc desc{"Velmorrow", displaySettings.width, displaySettings.height,
+                                    displaySettings.fullscreen, displaySettings.colorDepth, false};
+    if (!platform::createWindow(desc)) {
+        fail("Failed to create window.");
+        return false;
+    }
+    if (displaySettings.fullscreen) {
+        waitForDisplayModeToSettle();
+        platform::showCursor(false);
+    }
+    if (!platform::createContext()) {
+        releaseWindow();
+        fail("Failed to create rendering context.");
+        return false;
+    }
+    if (!platform::makeContextCurrent()) {
+        releaseWindow();
+        fail("Failed to make current rendering context.");
+        return false;
+    }
+    return true;
+}
+
+// Events first, then one frame, then the swap, as fast as frames come.
+void runFrameLoop() {
+    bool quit = false;
+    while (!quit) {
+        platform::Event event;
+        while (platform::pollEvent(event)) {
+            if (event.kind == platform::EventKind::Close || event.kind == platform::EventKind::Escape) {
+                quit = true;
+            } else if (event.kind == platform::EventKind::Resize) {
+                resizeView(event.width, event.height);
+            }
+        }
+        if (quit) {
+            break;
+        }
+        if (drawFrame() == 0) {
+            quit = true;
+        }
+        platform::swapBuffers();
+    }
+}
+
+}  // namespace
+
+void releaseWindow() {
+    if (displaySettings.fullscreen) {
+        platform::restoreDisplayMode();
+        platform::showCursor(true);
+    }
+    if (!platform::releaseContextBinding()) {
+        platform::showErrorBox("Failed to to release rendering context.", MessageIcon::Warning);
+    }
+    if (!platform::deleteContext()) {
+        platform::showErrorBox("Failed to delete rendering context.", MessageIcon::Warning);
+    }
+    if (!platform::destroyWindow()) {
+        platform::showErrorBox("Failed to delete window.", MessageIcon::Information);
+    }
+}
+
+int runShow() {
+    // =========================================================================
+    // Initialization
+    // =========================================================================
+    if (runSetupDialog(launchOptions) == SetupResult::Skip) {
+        return 0;
+    }
+    decodeLaunchOptions(launchOptions, displaySettings);
+    applyVirtualClockFromEnvironment();
+
+    if (!createShowWindow()) {
+        platform::shutdownVideo();
+        return 0;
+    }
+    // A fullscreen window may not get the mode it asked for (a display that
+    // cannot switch modes): the viewport follows the real drawable.
+    initGL();
+    int drawableWidth = 0, drawableHeight = 0;
+    platform::drawableSize(drawableWidth, drawableHeight);
+    if (drawableWidth != displaySettings.width || drawableHeight != displaySettings.height) {
+        resizeView(drawableWidth, drawableHeight);
+    }
+
+    drawLoadingScreen();
+    platform::swapBuffers();
+
+    if (!initDemo()) {
+        releaseWindow();
+        fail("Failed to init.");
+        platform::shutdownVideo();
+        return 0;
+    }
+    if (displaySettings.music && !startMusic()) {
+        releaseWindow();
+        fail("Music playback failed.");
+        platform::shutdownVideo();
+        return 0;
+    }
+    if (!startClock()) {
+        releaseWindow();
+        fail("No high-resolution performance counter.");
+        platform::shutdownVideo();
+        return 0;
+    }
+
+    // =========================================================================
+    // Main loop
+    // =========================================================================
+    runFrameLoop();
+
+    // =========================================================================
+    // De-initialization
+    // =========================================================================
+    freeDemo();
+    releaseWindow();
+    platform::shutdownVideo();
+    return 0;
+}

@@ -1,0 +1,182 @@
+#include "app/timeline.h"
+
+#include "app/launch_options.h"
+#include "app/view.h"
+#include "platform/clock.h"
+#include "scenes/scenes.h"
+
+#include <GL/gl.h>
+
+float clockFrequency = 1.0f;
+int64_t clockStart = 0;
+bool clockRunning = false;
+SceneTime sceneTime = 0.0f;
+
+namespace {
+
+const TimelineScene kScenes[kSceneCount] = {
+    {1, "intro", 0.0f, 43.0f},
+    {2, "terrain", 43.0f, 95.0f},
+    {3, "tunnel", 95.0f, 129.0f},
+    {4, "blobs", 129.0f, 161.5f},
+    {5, "arena", 161.5f, 228.5f},
+    {6, "tornado", 228.5f, 258.0f},
+    {7, "greets", 258.0f, 358.5f},
+    {8, "finale", 358.5f, 380.0f},
+};
+
+enum class FadeBlend { Additive, Over };
+
+// One overlay quad at depth 10 that covers the whole view of a 45-degree
+// projection; every attribute and the matrix are restored afterwards.
+void drawFadeQuad(FadeBlend blend, float red, float green, float blue, bool rising, float duration, float t,
+                  float start) {
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glPushMatrix();
+    glLoadIdentity();
+
+    glDisable(GL_LIGHTING);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    if (blend == FadeBlend::Additive) {
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    } else {
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    }
+
+    const float e = (t - start) / duration;
+    const float alpha = rising ? e : 1.0f - e;
+    glColor4f(red, green, blue, alpha);
+    glBegin(GL_QUADS);
+    glVertex3f(-14.0f, -10.0f, -10.0f);
+    glVertex3f(14.0f, -10.0f, -10.0f);
+    glVertex3f(14.0f, 10.0f, -10.0f);
+    glVertex3f(-14.0f, 10.0f, -10.0f);
+    glEnd();
+
+    glPopMatrix();
+    glPopAttrib();
+}
+
+}  // namespace
+
+void whiteFade(bool rising, float duration, float t, float start) {
+    drawFadeQuad(FadeBlend::Additive, 1.0f, 1.0f, 1.0f, rising, duration, t, start);
+}
+
+void blackFade(bool rising, float duration, float t, float start) {
+    drawFadeQuad(FadeBlend::Over, 0.0f, 0.0f, 0.0f, rising, duration, t, start);
+}
+
+const TimelineScene* timelineScenes() {
+    return kScenes;
+}
+
+const TimelineScene* sceneAt(SceneTime t) {
+    for (const TimelineScene& scene : kScenes) {
+        if (t >= scene.start && t < scene.end) {
+            return &scene;
+        }
+    }
+    return nullptr;
+}
+
+bool startClock() {
+    int64_t now = 0;
+    if (!platform::counterValue(now)) {
+        return false;
+    }
+    clockStart = now;
+    clockRunning = true;
+    return true;
+}
+
+void drawTimelineAt(SceneTime t) {
+    // Scene 1: intro and credits.
+    if (t < 43.0f) {
+        drawIntro(0.0f);
+        if (t >= 41.0f) whiteFade(true, 2.0f, t, 41.0f);
+        if (t < 4.0f) blackFade(false, 4.0f, t, 0.0f);
+    }
+    // Scene 2: terrain flight.
+    if (t >= 43.0f && t < 95.0f) {
+        drawTerrainFlight(43.0f);
+        if (t <= 46.0f) whiteFade(false, 3.0f, t, 43.0f);
+        if (t >= 94.0f) whiteFade(true, 1.0f, t, 94.0f);
+    }
+    // Scene 3: tunnel.
+    if (t >= 95.0f && t < 129.0f) {
+        drawTunnel(95.0f);
+        if (t < 100.0f) whiteFade(false, 5.0f, t, 95.0f);
+        if (t >= 128.0f) whiteFade(true, 1.0f, t, 128.0f);
+    }
+    // Scene 4: blobs. Its fades restore the timeline's projection first.
+    if (t >= 129.0f && t < 161.5f) {
+        drawBlobs(129.0f);
+        if (t <= 134.0f) {
+            setPerspective(45.0f, 5.0f, 100.0f);
+            whiteFade(false, 3.0f, t, 129.0f);
+        }
+        if (t > 158.0f) {
+            setPerspective(45.0f, 5.0f, 100.0f);
+            whiteFade(true, 3.0f, t, 158.0f);
+        }
+    }
+    // Scene 5: arena.
+    if (t >= 161.5f && t < 228.5f) {
+        drawArena(161.5f);
+        if (t < 165.5f) {
+            setPerspective(45.0f, 5.0f, 100.0f);
+            whiteFade(false, 4.0f, t, 161.5f);
+        }
+        if (t >= 226.5f) {
+            setPerspective(45.0f, 5.0f, 100.0f);
+            whiteFade(true, 2.0f, t, 226.5f);
+        }
+    }
+    // Scene 6: tornado.
+    if (t >= 228.5f && t < 258.0f) {
+        drawTornado(228.5f);
+        if (t < 230.5f) whiteFade(false, 2.0f, t, 228.5f);
+        if (t >= 256.0f) whiteFade(true, 2.0f, t, 256.0f);
+    }
+    // Scene 7: greets.
+    if (t >= 258.0f && t < 358.5f) {
+        drawGreets(258.0f);
+        if (t < 261.0f) whiteFade(false, 3.0f, t, 258.0f);
+        if (t >= 357.5f) whiteFade(true, 1.0f, t, 357.5f);
+    }
+    // Scene 8: finale, under a fading white overlay all through, then to black.
+    if (t >= 358.5f && t < 380.0f) {
+        drawFinale(358.5f);
+        whiteFade(false, 3.0f, t, 358.5f);
+        if (t >= 379.0f) blackFade(true, 1.0f, t, 379.0f);
+    }
+    // [380, 381): nothing; the cleared frame stays black.
+}
+
+int drawFrame() {
+    if (!clockRunning) {
+        return 1;
+    }
+    int64_t now = 0;
+    platform::counterValue(now);
+    sceneTime = static_cast<float>(static_cast<double>(now - clockStart) / clockFrequency);
+    const SceneTime t = sceneTime;
+
+    glDisable(GL_SCISSOR_TEST);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glLoadIdentity();
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, kLetterboxBar, displaySettings.width, displaySettings.height - 2 * kLetterboxBar);
+
+    drawTimelineAt(t);
+
+    if (t >= kShowEnd) {
+        return 0;
+    }
+    glFlush();
+    return 1;
+}

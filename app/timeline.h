@@ -1,0 +1,47 @@
+// The show's clock, the per-frame routine and the fixed timeline of scenes
+// with their white flashes, black fades and the 40-pixel letterbox.
+#pragma once
+
+#include "app/shared.h"
+
+#include <cstdint>
+
+extern float clockFrequency;  // counter ticks per second
+extern int64_t clockStart;    // counter value at show time 0
+extern bool clockRunning;     // frames are drawn only once this is true
+extern SceneTime sceneTime;   // seconds since clockStart, set once per frame
+
+// Show length: the frame with t >= kShowEnd ends the show.
+constexpr float kShowEnd = 381.0f;
+// Height of the black bars at top and bottom, in pixels.
+constexpr int kLetterboxBar = 40;
+
+// Reads the counter into clockStart and marks the clock running; false when
+// there is no counter.
+bool startClock();
+
+// Draws one frame for the current counter reading into the back buffer.
+// Returns 0 once the show is over, 1 otherwise; the caller swaps either way.
+int drawFrame();
+
+// Draws the timeline's content for show time t (scene, then its fades),
+// without reading the clock or clearing.
+void drawTimelineAt(SceneTime t);
+
+// One scene window of the timeline.
+struct TimelineScene {
+    int number;         // 1..8
+    const char* name;   // short name for reports
+    float start;        // first show time of the window (also the draw argument)
+    float end;          // window end (exclusive)
+};
+// The eight scene windows in show order.
+const TimelineScene* timelineScenes();
+constexpr int kSceneCount = 8;
+// The scene whose window holds t, or nullptr (before 0, after 380).
+const TimelineScene* sceneAt(SceneTime t);
+
+// Full-screen overlays: alpha = (t - start) / duration, or 1 minus that when
+// `rising` is false; the pipeline clamps it. white adds, black blends.
+void whiteFade(bool rising, float duration, float t, float start);
+void blackFade(bool rising, float duration, float t, float start);

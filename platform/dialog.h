@@ -1,0 +1,60 @@
+// A modal dialog built from a template of controls, on GTK 3.
+//
+// The template mirrors a classic dialog resource: controls with numeric ids,
+// captions with '&' mnemonics, positions and sizes in dialog units (one unit
+// is 6/4 pixels across and 13/8 pixels down). The caller reacts to the
+// dialog's initialisation and to commands, as a dialog procedure would.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+namespace platform {
+
+enum class ControlKind { DefaultPushButton, PushButton, RadioButton, CheckBox, GroupBox };
+
+struct DialogControl {
+    int id;               // command id; -1 for static controls
+    ControlKind kind;
+    const char* caption;  // '&' marks the mnemonic
+    int x, y;             // dialog units
+    int width, height;
+    bool groupStart;      // first radio button of a group
+};
+
+struct DialogTemplate {
+    const char* title;
+    int width, height;  // dialog units
+    std::vector<DialogControl> controls;
+};
+
+// What a dialog procedure may do with its dialog.
+class DialogHandle {
+public:
+    virtual ~DialogHandle() = default;
+    virtual void checkButton(int id, bool checked) = 0;
+    // Checks `id` and clears the other radio buttons in firstId..lastId.
+    virtual void checkRadioButton(int firstId, int lastId, int id) = 0;
+    virtual bool isButtonChecked(int id) const = 0;
+    // Closes the dialog; runModalDialog returns `result`.
+    virtual void endDialog(int result) = 0;
+};
+
+// Common command ids: the default button and the cancel path (a cancel button,
+// Escape and the close box all send kCommandCancel).
+constexpr int kCommandOk = 1;
+constexpr int kCommandCancel = 2;
+// runModalDialog's result when no dialog could be shown at all.
+constexpr int kDialogUnavailable = -1;
+
+struct DialogProcedure {
+    std::function<void(DialogHandle&)> onInit;
+    // Returns true when the command was handled.
+    std::function<bool(DialogHandle&, int commandId)> onCommand;
+};
+
+// Shows the dialog modally until the procedure ends it; returns the value
+// given to endDialog, or kDialogUnavailable when there is no display.
+int runModalDialog(const DialogTemplate& dialogTemplate, const DialogProcedure& procedure);
+
+}  // namespace platform

@@ -1,0 +1,215 @@
+#include "platform/dialog.h"
+
+#include <gtk/gtk.h>
+
+#include <map>
+#include <string>
+
+namespace platform {
+
+namespace {
+
+// Dialog units to pixels (a classic 8-point dialog font).
+int unitsToPixelsX(int units) { return units * 6 / 4; }
+int unitsToPixelsY(int units) { return units * 13 / 8; }
+
+// "&Low" -> "_Low": GTK marks mnemonics with '_' ('&&' is a literal '&').
+std::string toGtkMnemonic(const char* caption) {
+    std::string out;
+    for (const char* c = caption; *c; ++c) {
+        if (*c == '&') {
+            if (c[1] == '&') {
+                out += '&';
+                ++c;
+            } else {
+                out += '_';
+            }
+        } else if (*c == '_') {
+            out += "__";
+        } else {
+            out += *c;
+        }
+    }
+    return out;
+}
+
+class GtkDialogHandle final : public DialogHandle {
+public:
+    explicit GtkDialogHandle(GtkWidget* dialog) : dialog_(dialog) {}
+
+    void addControl(int id, GtkWidget* widget) { controls_[id] = widget; }
+
+    void checkButton(int id, bool checked) override {
+        if (GtkWidget* w = find(id); w && GTK_IS_TOGGLE_BUTTON(w)) {
+            gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(w), checked);
+        }
+    }
+
+    void checkRadioButton(int firstId, int lastId, int id) override {
+        for (int other = firstId; other <= lastId; ++other) {
+            checkButton(other, other == id);
+        }
+    }
+
+    bool isButtonChecked(int id) const override {
+        GtkWidget* w = find(id);
+        return w && GTK_IS_TOGGLE_BUTTON(w) && gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(w));
+    }
+
+    void endDialog(int result) override {
+        result_ = result;
+        ended_ = true;
+    }
+
+    bool ended() const { return ended_; }
+    int result() const { return result_; }
+
+private:
+    GtkWidget* find(int id) const {
+        auto it = controls_.find(id);
+        return it == controls_.end() ? nullptr : it->second;
+    }
+
+    GtkWidget* dialog_;
+    std::map<int, GtkWidget*> controls_;
+    bool ended_ = false;
+    int result_ = kCommandCancel;
+};
+
+struct DialogContext {
+    GtkDialogHandle* handle;
+    const DialogProcedure* procedure;
+};
+
+// Any button press, the Escape key and the close box arrive as a command.
+void sendCommand(DialogContext* context, int commandId) {
+    if (context->procedure->onCommand) {
+        context->procedure->onCommand(*context->handle, commandId);
+    }
+}
+
+void onButtonClicked(GtkWidget* button, gpointer data) {
+    auto* context = static_cast<DialogContext*>(data);
+    sendCommand(context, GPOINTER_TO_INT(g_object_get_data(G_OBJECT(button), "command-id")));
+}
+
+void onResponse(GtkDialog*, gint response, gpointer data) {
+    auto* context = static_cast<DialogContext*>(data);
+    if (response == GTK_RESPONSE_DELETE_EVENT || response == GTK_RESPONSE_CANCEL) {
+        sendCommand(context, kCommandCancel);
+    }
+}
+
+// Return presses the default button wherever the focus is, as in classic
+// dialogs (a focused radio button would otherwise take the key).
+gboolean onKeyPress(GtkWidget*, GdkEventKey* event, gpointer data) {
+    auto* context = static_cast<DialogContext*>(data);
+    if (event->keyval == GDK_KEY_Return || event->keyval == GDK_KEY_KP_Enter || event->keyval == GDK_KEY_ISO_Enter) {
+        sendCommand(context, kCommandOk);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+// Creates the widget for one template control.
+GtkWidget* makeControl(const DialogControl& control, GSList** radioGroup) {
+    const std::string label = toGtkMnemonic(control.caption);
+    switch (control.kind) {
+    case ControlKind::DefaultPushButton:
+    case ControlKind::PushButton:
+        return gtk_button_new_with_mnemonic(label.c_str());
+    case ControlKind::RadioButton: {
+        if (control.groupStart) {
+            *radioGroup = nullptr;
+        }
+        GtkWidget* radio = gtk_radio_button_new_with_mnemonic(*radioGroup, label.c_str());
+        *radioGroup = gtk_radio_button_get_group(GTK_RADIO_BUTTON(radio));
+        return radio;
+    }
+    case ControlKind::CheckBox:
+        return gtk_check_button_new_with_mnemonic(label.c_str());
+    case ControlKind::GroupBox: {
+        GtkWidget* frame = gtk_frame_new(control.caption);
+        gtk_widget_set_can_focus(frame, FALSE);
+        return frame;
+    }
+    }
+    return nullptr;
+}
+
+void applyCompactStyle() {
+    GtkCssProvider* css = gtk_css_provider_new();
+    gtk_css_provider_load_from_data(css,
+        "dialog * { font-size: 8pt; min-height: 0; }"
+        "dialog button { padding: 0 4px; }"
+        "dialog radio, dialog check { margin: 0 4px 0 0; }",
+        -1, nullptr);
+    gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(css),
+                                              GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    g_object_unref(css);
+}
+
+}  // namespace
+
+int runModalDialog(const DialogTemplate& dialogTemplate, const DialogProcedure& procedure) {
+    if (!gtk_init_check(nullptr, nullptr)) {
+        return kDialogUnavailable;
+    }
+    applyCompactStyle();
+
+    GtkWidget* dialog = gtk_dialog_new();
+    gtk_window_set_title(GTK_WINDOW(dialog), dialogTemplate.title);
+    gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
+    gtk_window_set_resizable(GTK_WINDOW(dialog), FALSE);
+    gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
+
+    GtkWidget* fixed = gtk_fixed_new();
+    gtk_widget_set_size_request(fixed, unitsToPixelsX(dialogTemplate.width), unitsToPixelsY(dialogTemplate.height));
+    gtk_container_add(GTK_CONTAINER(gtk_dialog_get_content_area(GTK_DIALOG(dialog))), fixed);
+
+    GtkDialogHandle handle(dialog);
+    DialogContext context{&handle, &procedure};
+    GSList* radioGroup = nullptr;
+    GtkWidget* defaultButton = nullptr;
+
+    for (const DialogControl& control : dialogTemplate.controls) {
+        GtkWidget* widget = makeControl(control, &radioGroup);
+        gtk_widget_set_size_request(widget, unitsToPixelsX(control.width), unitsToPixelsY(control.height));
+        gtk_fixed_put(GTK_FIXED(fixed), widget, unitsToPixelsX(control.x), unitsToPixelsY(control.y));
+        if (control.id != -1) {
+            handle.addControl(control.id, widget);
+        }
+        if (control.kind == ControlKind::DefaultPushButton || control.kind == ControlKind::PushButton) {
+            g_object_set_data(G_OBJECT(widget), "command-id", GINT_TO_POINTER(control.id));
+            g_signal_connect(widget, "clicked", G_CALLBACK(onButtonClicked), &context);
+        }
+        if (control.kind == ControlKind::DefaultPushButton) {
+            defaultButton = widget;
+        }
+    }
+
+    g_signal_connect(dialog, "response", G_CALLBACK(onResponse), &context);
+    g_signal_connect(dialog, "key-press-event", G_CALLBACK(onKeyPress), &context);
+
+    if (procedure.onInit) {
+        procedure.onInit(handle);
+    }
+    gtk_widget_show_all(dialog);
+    if (defaultButton) {
+        gtk_widget_set_can_default(defaultButton, TRUE);
+        gtk_widget_grab_default(defaultButton);
+        gtk_widget_grab_focus(defaultButton);
+    }
+
+    while (!handle.ended()) {
+        gtk_main_iteration_do(TRUE);
+    }
+
+    gtk_widget_destroy(dialog);
+    while (gtk_events_pending()) {
+        gtk_main_iteration_do(FALSE);
+    }
+    return handle.result();
+}
+
+}  // namespace platform

@@ -1,0 +1,82 @@
+// The window, its OpenGL context, the display mode and the event pump, on SDL2.
+//
+// One window and one context exist for the life of the program. In fullscreen
+// mode the display mode is changed for the window and is always restored: by
+// releaseVideo, at exit, and when the process is interrupted.
+#pragma once
+
+namespace platform {
+
+// How the video layer is started.
+enum class VideoTarget {
+    Screen,     // a real X11 or Wayland display; fails without one
+    Offscreen,  // SDL's offscreen driver: GL without any display (frames, tests)
+};
+
+// Starts SDL's video subsystem. With VideoTarget::Screen it fails when there
+// is no real display (never plays invisibly on an offscreen driver).
+bool initVideo(VideoTarget target);
+
+// True once initVideo succeeded.
+bool videoReady();
+
+// Requests the framebuffer for the next window: double-buffered RGBA with a
+// 16-bit depth buffer, 1 stencil bit and the colour bits for `colorDepth`
+// (16 -> 5/6/5, otherwise 8/8/8).
+bool requestPixelFormat(int colorDepth);
+
+// Checks that the display can show width x height at colorDepth bits.
+bool findDisplayMode(int width, int height, int colorDepth);
+
+struct WindowDesc {
+    const char* title;
+    int width;        // client area, in pixels
+    int height;
+    bool fullscreen;  // switch the display to width x height x colorDepth
+    int colorDepth;
+    bool hidden;      // offscreen rendering: never shown
+};
+
+// Creates the one window (no sizing border; client area exactly width x
+// height). In fullscreen the display mode is switched for it.
+bool createWindow(const WindowDesc& desc);
+
+// Shows or hides the mouse cursor.
+void showCursor(bool visible);
+
+// Creates the GL context for the window; makeContextCurrent binds it.
+bool createContext();
+bool makeContextCurrent();
+
+// The size of the drawable in pixels (may differ from the request in
+// fullscreen when the display cannot change modes).
+void drawableSize(int& width, int& height);
+
+// Presents the back buffer.
+void swapBuffers();
+
+// Events the frame loop reacts to.
+enum class EventKind { None, Close, Escape, Resize };
+struct Event {
+    EventKind kind = EventKind::None;
+    int width = 0;   // Resize: new drawable size
+    int height = 0;
+};
+
+// Takes the next pending event; false when the queue is empty.
+bool pollEvent(Event& event);
+
+// Returns to the desktop's display mode (if it was changed) and shows the
+// cursor again. Safe to call more than once.
+void restoreDisplayMode();
+
+// Release steps, each reporting whether it succeeded; each does nothing and
+// succeeds when its object does not exist.
+bool releaseContextBinding();
+bool deleteContext();
+bool destroyWindow();
+
+// Shuts the video subsystem down.
+void shutdownVideo();
+
+}  // namespace platform

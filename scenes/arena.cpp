@@ -1,0 +1,9 @@
+// Scene 5. Not drawn yet: the frame shows only the timeline's fades.
+#include "scenes/scenes.h"
+
+bool setupArena() {
+    return true;
+}
+
+void drawArena(float /*start*/) {
+}

@@ -1,0 +1,5 @@
+// Teardown of all scene data.
+#include "scenes/scenes.h"
+
+void releaseScenes() {
+}

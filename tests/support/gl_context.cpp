@@ -1,0 +1,57 @@
+#include "support/gl_context.h"
+
+#include "app/offscreen.h"
+
+#include <cstddef>
+
+namespace testgl {
+
+namespace {
+int openWidth = 0;
+int openHeight = 0;
+}  // namespace
+
+bool ensureContext(int width, int height) {
+    if (openWidth != 0) {
+        return openWidth == width && openHeight == height;
+    }
+    if (!openOffscreen(width, height)) {
+        return false;
+    }
+    openWidth = width;
+    openHeight = height;
+    return true;
+}
+
+Frame::Frame(int width, int height) : width_(width), height_(height), rgb_(readBackBuffer(width, height)) {}
+
+Rgb Frame::at(int x, int y) const {
+    const std::size_t i = (static_cast<std::size_t>(y) * width_ + x) * 3;
+    return Rgb{rgb_[i], rgb_[i + 1], rgb_[i + 2]};
+}
+
+bool Frame::rowsAre(int top, int bottom, Rgb c) const {
+    for (int y = top; y < bottom; ++y) {
+        for (int x = 0; x < width_; ++x) {
+            if (!(at(x, y) == c)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+double Frame::meanLevel(int top, int bottom) const {
+    double sum = 0.0;
+    std::size_t count = 0;
+    for (int y = top; y < bottom; ++y) {
+        for (int x = 0; x < width_; ++x) {
+            const Rgb p = at(x, y);
+            sum += (p.r + p.g + p.b) / 3.0;
+            ++count;
+        }
+    }
+    return count ? sum / count : 0.0;
+}
+
+}  // namespace testgl

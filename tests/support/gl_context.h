@@ -1,0 +1,36 @@
+// A GL context for tests: a hidden window on SDL's offscreen driver, opened
+// once per test program, with the stored display settings at its size.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace testgl {
+
+struct Rgb {
+    uint8_t r, g, b;
+    bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
+};
+
+// Opens (once) a width x height context; later calls with another size fail.
+bool ensureContext(int width = 640, int height = 480);
+
+// The back buffer, rows top to bottom.
+class Frame {
+public:
+    Frame(int width, int height);  // reads the back buffer now
+    // Pixel at column x, row y counted from the top.
+    Rgb at(int x, int y) const;
+    int width() const { return width_; }
+    int height() const { return height_; }
+    // True when every pixel of rows [top, bottom) is exactly c.
+    bool rowsAre(int top, int bottom, Rgb c) const;
+    // Mean brightness (0..255) of rows [top, bottom).
+    double meanLevel(int top, int bottom) const;
+
+private:
+    int width_, height_;
+    std::vector<uint8_t> rgb_;
+};
+
+}  // namespace testgl

@@ -7,3 +7,6 @@ bool setupArena() {
 
 void drawArena(float /*start*/) {
 }
+
+void releaseArena() {
+}

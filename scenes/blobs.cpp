@@ -7,3 +7,6 @@ bool setupBlobs() {
 
 void drawBlobs(float /*start*/) {
 }
+
+void releaseBlobs() {
+}

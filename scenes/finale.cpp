@@ -5,9 +5,8 @@ bool setupFinalePaths() {
     return true;
 }
 
-bool setupFinalePictures() {
-    return true;
+void drawFinale(float /*start*/) {
 }
 
-void drawFinale(float /*start*/) {
+void releaseFinale() {
 }

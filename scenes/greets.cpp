@@ -7,3 +7,6 @@ bool setupGreets() {
 
 void drawGreets(float /*start*/) {
 }
+
+void releaseGreets() {
+}

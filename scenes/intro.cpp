@@ -7,3 +7,6 @@ bool setupIntro() {
 
 void drawIntro(float /*start*/) {
 }
+
+void releaseIntro() {
+}

@@ -22,6 +22,17 @@ void drawTornado(float start);
 void drawGreets(float start);
 void drawFinale(float start);
 
-// Releases everything the setup steps created (called once, with the GL
-// context current).
+// Each scene releases what its setup step created (called once at teardown,
+// with the GL context current).
+void releaseIntro();
+void releaseTerrainFlight();
+void releaseTunnel();
+void releaseBlobs();
+void releaseArena();
+void releaseTornado();
+void releaseGreets();
+void releaseFinale();
+void releaseFinalePictures();
+
+// Releases everything the setup steps created, scene by scene.
 void releaseScenes();

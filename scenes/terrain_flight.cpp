@@ -7,3 +7,6 @@ bool setupTerrainFlight() {
 
 void drawTerrainFlight(float /*start*/) {
 }
+
+void releaseTerrainFlight() {
+}

@@ -7,3 +7,6 @@ bool setupTornado() {
 
 void drawTornado(float /*start*/) {
 }
+
+void releaseTornado() {
+}

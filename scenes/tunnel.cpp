@@ -7,3 +7,6 @@ bool setupTunnel() {
 
 void drawTunnel(float /*start*/) {
 }
+
+void releaseTunnel() {
+}

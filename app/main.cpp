@@ -1,4 +1,5 @@
 // Entry point: the show by default; offscreen frames and tools by option.
+#include "app/bench.h"
 #include "app/command_line.h"
 #include "app/launch_options.h"
 #include "app/offscreen.h"
@@ -72,6 +73,7 @@ int main(int argc, char** argv) {
         std::printf("velmorrow %s\n", VELMORROW_VERSION);
         return 0;
     case RunMode::Bench:
+        return runBench(options);
     case RunMode::Render:
     case RunMode::Inspect:
         std::fprintf(stderr, "velmorrow: this mode is not available in this build yet\n");

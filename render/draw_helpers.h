@@ -1,0 +1,11 @@
+// Small immediate-mode shapes the scenes share: a textured square and a soft
+// two-colour band. Neither sets blending, texturing, lighting or depth state.
+#pragma once
+
+// A square of side 2 * halfSize around (x, y, z) in the plane z = const,
+// facing +z, texture coordinates (0,0) bottom-left to (1,1) top-right.
+void drawQuad(float x, float y, float z, float halfSize);
+
+// A 2 x 2 square, pale sky blue with centreAlpha along y = 0, fading to black
+// with edgeAlpha at y = +-1. Leaves the edge colour current.
+void drawGlowBand(float centreAlpha, float edgeAlpha);

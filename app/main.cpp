@@ -1,6 +1,7 @@
 // Entry point: the show by default; offscreen frames and tools by option.
 #include "app/bench.h"
 #include "app/command_line.h"
+#include "app/inspect.h"
 #include "app/launch_options.h"
 #include "app/offscreen.h"
 #include "app/png_file.h"
@@ -74,8 +75,9 @@ int main(int argc, char** argv) {
         return 0;
     case RunMode::Bench:
         return runBench(options);
-    case RunMode::Render:
     case RunMode::Inspect:
+        return runInspect(options.file);
+    case RunMode::Render:
         std::fprintf(stderr, "velmorrow: this mode is not available in this build yet\n");
         return kExitFailure;
     }

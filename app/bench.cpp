@@ -21,13 +21,6 @@ double millisecondsBetween(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
-// Writes text to a file; false when it cannot be written completely.
-bool writeTextFile(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    return !out.fail();
-}
 
 // Escapes a string for a JSON string literal (scene names are plain ASCII).
 std::string jsonString(const std::string& text) {
@@ -89,6 +82,15 @@ std::string benchJson(int width, int height, double startupMs, const std::vector
 }
 
 int runBench(const CommandLine& options) {
+    // The report file is opened first, so a wrong path fails before the long run.
+    std::ofstream json;
+    if (!options.jsonFile.empty()) {
+        json.open(options.jsonFile, std::ios::binary | std::ios::trunc);
+        if (!json) {
+            std::fprintf(stderr, "velmorrow: cannot write %s\n", options.jsonFile.c_str());
+            return 1;
+        }
+    }
     if (!openOffscreen(options.width, options.height)) {
         return 1;
     }
@@ -140,10 +142,13 @@ int runBench(const CommandLine& options) {
         figures.push_back(s);
     }
     printTable(options.width, options.height, startupMs, figures);
-    if (!options.jsonFile.empty() &&
-        !writeTextFile(options.jsonFile, benchJson(options.width, options.height, startupMs, figures))) {
-        std::fprintf(stderr, "velmorrow: cannot write %s\n", options.jsonFile.c_str());
-        return 1;
+    if (json.is_open()) {
+        json << benchJson(options.width, options.height, startupMs, figures);
+        json.close();
+        if (json.fail()) {
+            std::fprintf(stderr, "velmorrow: cannot write %s\n", options.jsonFile.c_str());
+            return 1;
+        }
     }
     return 0;
 }

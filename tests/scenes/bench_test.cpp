@@ -41,10 +41,18 @@ TEST(BenchFigures, JsonHasOneEntryPerScene) {
               "]}\n");
 }
 
-// Runs the program and returns its exit status.
-int run(const std::string& arguments) {
-    const std::string command = std::string("\"") + VELMORROW_BINARY + "\" " + arguments + " > /dev/null";
+// Runs the program; returns its exit status and its standard error in `errors`.
+int run(const std::string& arguments, std::string* errors = nullptr) {
+    const std::string errorFile = testing::TempDir() + "bench_stderr.txt";
+    const std::string command =
+        std::string("\"") + VELMORROW_BINARY + "\" " + arguments + " > /dev/null 2> " + errorFile;
     const int status = std::system(command.c_str());
+    if (errors != nullptr) {
+        std::ifstream in(errorFile);
+        std::stringstream text;
+        text << in.rdbuf();
+        *errors = text.str();
+    }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -63,8 +71,10 @@ TEST(BenchRun, CountsFramesPerSceneOverAStretch) {
     EXPECT_EQ(body.find("\"scene\": 3"), std::string::npos) << body;
 }
 
-TEST(BenchRun, UnwritableJsonFileFails) {
-    EXPECT_EQ(run("--bench --size 160x120 --from 1 --to 1.1 --json /nonexistent-dir/x.json"), 1);
+TEST(BenchRun, UnwritableJsonFileFailsBeforeTheRun) {
+    std::string errors;
+    EXPECT_EQ(run("--bench --size 160x120 --from 1 --to 1.1 --json /nonexistent-dir/x.json", &errors), 1);
+    EXPECT_EQ(errors, "velmorrow: cannot write /nonexistent-dir/x.json\n");
 }
 
 }  // namespace

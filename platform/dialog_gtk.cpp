@@ -93,11 +93,11 @@ void onButtonClicked(GtkWidget* button, gpointer data) {
     sendCommand(context, GPOINTER_TO_INT(g_object_get_data(G_OBJECT(button), "command-id")));
 }
 
-void onResponse(GtkDialog*, gint response, gpointer data) {
-    auto* context = static_cast<DialogContext*>(data);
-    if (response == GTK_RESPONSE_DELETE_EVENT || response == GTK_RESPONSE_CANCEL) {
-        sendCommand(context, kCommandCancel);
-    }
+// The close box and Escape (which GtkDialog turns into a delete request) both
+// cancel; the dialog stays alive until the procedure ends it.
+gboolean onDeleteRequest(GtkWidget*, GdkEvent*, gpointer data) {
+    sendCommand(static_cast<DialogContext*>(data), kCommandCancel);
+    return TRUE;
 }
 
 // Return presses the default button wherever the focus is, as in classic
@@ -188,7 +188,7 @@ int runModalDialog(const DialogTemplate& dialogTemplate, const DialogProcedure& 
         }
     }
 
-    g_signal_connect(dialog, "response", G_CALLBACK(onResponse), &context);
+    g_signal_connect(dialog, "delete-event", G_CALLBACK(onDeleteRequest), &context);
     g_signal_connect(dialog, "key-press-event", G_CALLBACK(onKeyPress), &context);
 
     if (procedure.onInit) {

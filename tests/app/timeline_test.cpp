@@ -1,0 +1,209 @@
+// The timeline's fades and letterbox, read back from rendered frames.
+#include "app/launch_options.h"
+#include "app/offscreen.h"
+#include "app/timeline.h"
+#include "app/view.h"
+#include "support/gl_context.h"
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+const testgl::Rgb kBlack{0, 0, 0};
+const testgl::Rgb kWhite{255, 255, 255};
+
+// Rows of the frame inside the letterbox, counted from the top.
+constexpr int kBoxTop = kLetterboxBar;
+constexpr int kBoxBottom = kHeight - kLetterboxBar;
+
+class FadeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(testgl::ensureContext(kWidth, kHeight));
+        glDisable(GL_SCISSOR_TEST);
+        resizeView(kWidth, kHeight);
+    }
+
+    static void clearTo(float level) {
+        glClearColor(level, level, level, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    }
+};
+
+TEST_F(FadeTest, OverlayLevelFollowsTheFadeFraction) {
+    struct Case {
+        const char* name;
+        bool white;       // whiteFade over black, else blackFade over white
+        bool rising;
+        float t;          // duration 2, start 0
+        double expected;  // 0..255
+    };
+    const Case cases[] = {
+        {"white rising half way", true, true, 1.0f, 127.5},
+        {"white falling a quarter in", true, false, 0.5f, 191.25},
+        {"white before its start is invisible", true, true, -1.0f, 0.0},
+        {"white past its end is full", true, true, 5.0f, 255.0},
+        {"white falling past its end is invisible", true, false, 5.0f, 0.0},
+        {"black rising half way", false, true, 1.0f, 127.5},
+        {"black falling at its start covers all", false, false, 0.0f, 0.0},
+        {"black rising at its end covers all", false, true, 2.0f, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearTo(c.white ? 0.0f : 1.0f);
+        if (c.white) {
+            whiteFade(c.rising, 2.0f, c.t, 0.0f);
+        } else {
+            blackFade(c.rising, 2.0f, c.t, 0.0f);
+        }
+        const testgl::Frame frame(kWidth, kHeight);
+        for (const auto& point : {std::pair<int, int>{0, 0}, {kWidth / 2, kHeight / 2}, {kWidth - 1, kHeight - 1}}) {
+            const testgl::Rgb p = frame.at(point.first, point.second);
+            EXPECT_NEAR(p.r, c.expected, 1.0);
+            EXPECT_EQ(p.r, p.g);
+            EXPECT_EQ(p.g, p.b);
+        }
+    }
+}
+
+TEST_F(FadeTest, FadesRestoreTheStateTheyChange) {
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_TEXTURE_2D);
+    glDisable(GL_BLEND);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslatef(1.0f, 2.0f, 3.0f);
+    whiteFade(true, 1.0f, 0.5f, 0.0f);
+    blackFade(true, 1.0f, 0.5f, 0.0f);
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));
+    GLfloat m[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, m);
+    EXPECT_FLOAT_EQ(m[12], 1.0f);
+    EXPECT_FLOAT_EQ(m[13], 2.0f);
+    EXPECT_FLOAT_EQ(m[14], 3.0f);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_TEXTURE_2D);
+    glLoadIdentity();
+}
+
+TEST_F(FadeTest, ResizeViewTakesHeightZeroAsOne) {
+    resizeView(kWidth, 0);
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[2], kWidth);
+    EXPECT_EQ(viewport[3], 1);
+    GLfloat p[16];
+    glGetFloatv(GL_PROJECTION_MATRIX, p);
+    const double f = 1.0 / std::tan(22.5 * M_PI / 180.0);
+    EXPECT_NEAR(p[5], f, 1e-5);
+    EXPECT_NEAR(p[0], f / kWidth, 1e-7);  // aspect width / 1
+    GLint mode;
+    glGetIntegerv(GL_MATRIX_MODE, &mode);
+    EXPECT_EQ(mode, GL_MODELVIEW);
+    resizeView(kWidth, kHeight);
+}
+
+TEST_F(FadeTest, SetPerspectiveKeepsTheCameraAndUsesTheStoredAspect) {
+    // The stored settings, not the viewport, give the aspect.
+    glViewport(0, 0, 100, 400);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslatef(4.0f, -5.0f, 6.0f);
+    glRotatef(30.0f, 0.0f, 1.0f, 0.0f);
+    GLfloat before[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, before);
+
+    setPerspective(60.0f, 1.0f, 50.0f);
+
+    GLfloat after[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, after);
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_EQ(before[i], after[i]) << "model-view element " << i;
+    }
+    GLfloat p[16];
+    glGetFloatv(GL_PROJECTION_MATRIX, p);
+    const double f = 1.0 / std::tan(30.0 * M_PI / 180.0);
+    EXPECT_NEAR(p[5], f, 1e-5);
+    EXPECT_NEAR(p[0], f / (640.0 / 480.0), 1e-5);
+    EXPECT_NEAR(p[10], -(50.0 + 1.0) / (50.0 - 1.0), 1e-5);
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[3], 400);
+    GLint mode;
+    glGetIntegerv(GL_MATRIX_MODE, &mode);
+    EXPECT_EQ(mode, GL_MODELVIEW);
+    resizeView(kWidth, kHeight);
+}
+
+// The whole show loaded once, frames drawn at chosen times.
+class TimelineTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ASSERT_TRUE(testgl::ensureContext(kWidth, kHeight));
+        loaded = loadOffscreenShow();
+    }
+    void SetUp() override { ASSERT_TRUE(loaded) << "the show's data did not load"; }
+
+    static testgl::Frame frameAt(float t) {
+        replayStateBefore(t, 60.0f);
+        renderFrameAt(t);
+        return testgl::Frame(kWidth, kHeight);
+    }
+    static bool loaded;
+};
+bool TimelineTest::loaded = false;
+
+TEST_F(TimelineTest, FirstFrameIsBlack) {
+    const testgl::Frame frame = frameAt(0.0f);
+    EXPECT_TRUE(frame.rowsAre(0, kHeight, kBlack));
+}
+
+TEST_F(TimelineTest, SceneChangesAreFullWhiteInsideBlackBars) {
+    for (float t : {43.0f, 161.2f}) {
+        SCOPED_TRACE(t);
+        const testgl::Frame frame = frameAt(t);
+        EXPECT_TRUE(frame.rowsAre(kBoxTop, kBoxBottom, kWhite));
+        EXPECT_TRUE(frame.rowsAre(0, kBoxTop, kBlack));
+        EXPECT_TRUE(frame.rowsAre(kBoxBottom, kHeight, kBlack));
+    }
+}
+
+TEST_F(TimelineTest, ClosingSecondIsBlackAndTheShowEndsAt381) {
+    EXPECT_TRUE(frameAt(380.5f).rowsAre(0, kHeight, kBlack));
+    EXPECT_EQ(renderFrameAt(380.99f), 1);
+    EXPECT_EQ(renderFrameAt(381.0f), 0);
+    EXPECT_EQ(renderFrameAt(400.0f), 0);
+}
+
+TEST_F(TimelineTest, EveryFrameKeepsTheLetterboxBarsBlack) {
+    for (float t = 0.5f; t < 381.0f; t += 7.25f) {
+        SCOPED_TRACE(t);
+        renderFrameAt(t);
+        const testgl::Frame frame(kWidth, kHeight);
+        EXPECT_TRUE(frame.rowsAre(0, kBoxTop, kBlack));
+        EXPECT_TRUE(frame.rowsAre(kBoxBottom, kHeight, kBlack));
+    }
+}
+
+TEST(SceneWindows, EachTimeFallsInTheRightScene) {
+    const struct {
+        float t;
+        int scene;  // 0: none
+    } cases[] = {{0.0f, 1}, {42.99f, 1}, {43.0f, 2}, {94.99f, 2}, {95.0f, 3}, {129.0f, 4}, {161.4f, 4},
+                 {161.5f, 5}, {228.5f, 6}, {257.99f, 6}, {258.0f, 7}, {358.5f, 8}, {379.99f, 8},
+                 {380.0f, 0}, {-1.0f, 0}};
+    for (const auto& c : cases) {
+        const TimelineScene* scene = sceneAt(c.t);
+        EXPECT_EQ(scene ? scene->number : 0, c.scene) << "t = " << c.t;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Command-line modes: help, version, argument errors, and --shot without a display.
+set -u
+here=$(dirname "$0")
+. "$here/lib.sh"
+program=$1
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+"$program" --help | grep -q -- "--shot T FILE.png" || fail "--help does not list --shot"
+"$program" --version | grep -Eq '^velmorrow [0-9]+\.[0-9]+' || fail "--version"
+
+for args in "--bogus" "--shot" "--shot abc x.png" "--shot 1" "--size 12" "--size 640x" "--fps 0" "--from 5 --to 2 --bench"; do
+  # shellcheck disable=SC2086
+  "$program" $args >"$tmp/out" 2>"$tmp/err"
+  status=$?
+  [ "$status" = 2 ] || fail "'$args' exited $status, expected 2"
+  [ -s "$tmp/err" ] || fail "'$args' printed no reason"
+  [ ! -s "$tmp/out" ] || fail "'$args' printed on stdout"
+done
+
+# --shot works with no display at all and writes a PNG of the requested size.
+env -u DISPLAY -u WAYLAND_DISPLAY "$program" --shot 10 "$tmp/f.png" --size 320x240 || fail "--shot failed"
+head -c 24 "$tmp/f.png" | od -An -tx1 | tr -d ' \n' | grep -q '^89504e470d0a1a0a0000000d4948445200000140000000f0' \
+  || fail "not a 320x240 PNG"
+
+# An unwritable target is an error, not a silent success.
+"$program" --shot 10 /nonexistent-dir/f.png 2>"$tmp/err"
+[ $? = 1 ] || fail "--shot into a missing directory should exit 1"
+grep -q "cannot write" "$tmp/err" || fail "no reason given for the failed write"
+echo PASS

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# The setup dialog in a real X server, driven by real key presses.
+set -u
+here=$(dirname "$0")
+. "$here/lib.sh"
+program=$1
+case_name=$2
+need_display
+
+out=$(mktemp)
+trap 'rm -f "$out"' EXIT
+
+case "$case_name" in
+return|keyboard|closebox)
+  "$program" --setup-only >"$out" 2>&1 &
+  ;;
+escape)
+  # The whole program: Escape must end it before any window exists.
+  "$program" >"$out" 2>&1 &
+  ;;
+esac
+pid=$!
+wid=$(find_setup_dialog) || true
+[ -n "$wid" ] || { kill "$pid" 2>/dev/null; fail "no Setup dialog appeared"; }
+
+case "$case_name" in
+return)
+  send_keys_to_dialog "$wid" Return
+  expected="ok 640x480 16 bit fullscreen music"
+  ;;
+keyboard)
+  # High resolution, 32 bit, music off, windowed, then OK.
+  send_keys_to_dialog "$wid" alt+h alt+3 alt+u alt+w Return
+  expected="ok 1024x768 32 bit windowed silent"
+  ;;
+escape)
+  send_keys_to_dialog "$wid" Escape
+  expected=""
+  ;;
+closebox)
+  # The close box of the caption: a delete request from the window system.
+  close_window "$wid" || fail "could not send the close request"
+  expected="skip"
+  ;;
+esac
+
+wait_for_exit "$pid" 20
+[ "$status" = "0" ] || { cat "$out"; fail "exit status $status, expected 0"; }
+got=$(cat "$out")
+if [ "$case_name" = escape ]; then
+  [ -z "$got" ] || fail "Escape should end the program silently, it printed: $got"
+  # No window of the show was ever created.
+  if xdotool search --name '^Velmorrow$' >/dev/null 2>&1; then fail "a show window exists"; fi
+else
+  [ "$got" = "$expected" ] || fail "got '$got', expected '$expected'"
+fi
+echo "PASS: $case_name"

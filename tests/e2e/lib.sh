@@ -1,0 +1,46 @@
+# Helpers for the end-to-end scripts: a display check and the setup dialog.
+
+skip() { echo "SKIP: $*"; exit 77; }
+fail() { echo "FAIL: $*"; exit 1; }
+
+need_display() {
+  [ -n "${DISPLAY:-}" ] || skip "no X display (run through test.sh)"
+  command -v xdotool >/dev/null || skip "xdotool missing"
+}
+
+# Waits for the "Setup" dialog and prints its window id.
+find_setup_dialog() {
+  timeout 20 xdotool search --sync --onlyvisible --name '^Setup$' | head -n 1
+}
+
+# Sends keys to the focused setup dialog (keys to an unfocused window are lost).
+send_keys_to_dialog() {
+  local wid=$1; shift
+  xdotool windowfocus --sync "$wid"
+  sleep 0.2
+  xdotool key --delay 80 "$@"
+}
+
+# Waits up to $2 seconds for our child $1 and sets $status to its exit status,
+# or to "timeout" (then the child is killed). Not for use in $(...): only the
+# shell that started the child can wait for it.
+wait_for_exit() {
+  local pid=$1 limit=$2 waited=0
+  while kill -0 "$pid" 2>/dev/null; do
+    if [ "$waited" -ge $((limit * 10)) ]; then
+      kill "$pid" 2>/dev/null
+      status=timeout
+      return
+    fi
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+  wait "$pid"
+  status=$?
+}
+
+# Asks window $1 to close the way a close box does: a WM_DELETE_WINDOW
+# message from the window system (Xvfb runs no window manager to send it).
+close_window() {
+  python3 "$(dirname "${BASH_SOURCE[0]}")/close_window.py" "$1"
+}

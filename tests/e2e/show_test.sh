@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# The whole program in a real X server: dialog, window, timeline, exit.
+set -u
+here=$(dirname "$0")
+. "$here/lib.sh"
+program=$1
+case_name=$2
+
+out=$(mktemp)
+trap 'rm -f "$out"' EXIT
+
+if [ "$case_name" = nodisplay ]; then
+  # No display at all: the dialog cannot show, the defaults apply, and the
+  # window cannot be created; the program says so, hints at --shot and exits 0.
+  env -u DISPLAY -u WAYLAND_DISPLAY "$program" >"$out" 2>&1
+  status=$?
+  [ "$status" = 0 ] || fail "exit status $status"
+  grep -qx "Failed to create window." "$out" || { cat "$out"; fail "no 'Failed to create window.'"; }
+  grep -q -- "--shot" "$out" || fail "no hint about --shot"
+  echo "PASS: nodisplay"
+  exit 0
+fi
+
+need_display
+case "$case_name" in
+timeline)
+  # A virtual clock: every frame advances the show by half a second, so the
+  # whole timeline runs in a few hundred frames and the show ends by itself.
+  VELMORROW_TEST_CLOCK_STEP=0.5 "$program" >"$out" 2>&1 &
+  pid=$!
+  wid=$(find_setup_dialog) || true
+  [ -n "$wid" ] || { kill "$pid"; fail "no Setup dialog"; }
+  send_keys_to_dialog "$wid" alt+w Return
+  wait_for_exit "$pid" 300
+  ;;
+escape)
+  # A real clock: the show runs until Escape reaches its window.
+  "$program" >"$out" 2>&1 &
+  pid=$!
+  wid=$(find_setup_dialog) || true
+  [ -n "$wid" ] || { kill "$pid"; fail "no Setup dialog"; }
+  send_keys_to_dialog "$wid" alt+w alt+u Return
+  show=$(timeout 60 xdotool search --sync --onlyvisible --name '^Velmorrow$' | head -n 1)
+  [ -n "$show" ] || { kill "$pid"; cat "$out"; fail "no show window"; }
+  sleep 2
+  kill -0 "$pid" 2>/dev/null || { cat "$out"; fail "the show ended before Escape"; }
+  xdotool windowfocus --sync "$show"; sleep 0.2; xdotool key Escape
+  wait_for_exit "$pid" 30
+  ;;
+esac
+[ "$status" = "0" ] || { cat "$out"; fail "exit status $status, expected 0"; }
+if grep -q "Failed" "$out"; then cat "$out"; fail "an error was reported"; fi
+echo "PASS: $case_name"

@@ -1,6 +1,6 @@
 #include "platform/message_box.h"
 
-#include <SDL.h>
+#include <gtk/gtk.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -28,8 +28,21 @@ void showErrorBox(const char* text, MessageIcon icon) {
     if (!messageBoxesEnabled || !displayAvailable()) {
         return;
     }
-    const Uint32 flags = icon == MessageIcon::Warning ? SDL_MESSAGEBOX_WARNING : SDL_MESSAGEBOX_INFORMATION;
-    SDL_ShowSimpleMessageBox(flags, "Error", text, nullptr);
+    // GTK rather than SDL's own box: SDL's depends on an external helper
+    // program on some desktops and silently shows nothing without it.
+    if (!gtk_init_check(nullptr, nullptr)) {
+        return;
+    }
+    const GtkMessageType type = icon == MessageIcon::Warning ? GTK_MESSAGE_WARNING : GTK_MESSAGE_INFO;
+    GtkWidget* box = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, type, GTK_BUTTONS_OK, "%s", text);
+    gtk_window_set_title(GTK_WINDOW(box), "Error");
+    gtk_window_set_position(GTK_WINDOW(box), GTK_WIN_POS_CENTER);
+    gtk_window_set_keep_above(GTK_WINDOW(box), TRUE);
+    gtk_dialog_run(GTK_DIALOG(box));
+    gtk_widget_destroy(box);
+    while (gtk_events_pending()) {
+        gtk_main_iteration_do(FALSE);
+    }
 }
 
 }  // namespace platform

@@ -33,6 +33,29 @@ timeline)
   send_keys_to_dialog "$wid" alt+w Return
   wait_for_exit "$pid" 300
   ;;
+initfail)
+  # A show directory without its data: the window opens, loading fails, the
+  # window is released and one "Error" box says so; OK ends the program with 0.
+  empty=$(mktemp -d)
+  cp "$program" "$empty/"
+  (cd "$empty" && exec ./velmorrow) >"$out" 2>&1 &
+  pid=$!
+  wid=$(find_setup_dialog) || true
+  [ -n "$wid" ] || { kill "$pid"; fail "no Setup dialog"; }
+  send_keys_to_dialog "$wid" alt+w alt+u Return
+  box=$(timeout 60 xdotool search --sync --onlyvisible --name '^Error$' | head -n 1)
+  [ -n "$box" ] || { kill "$pid"; cat "$out"; fail "no Error box"; }
+  if xdotool search --onlyvisible --name '^Velmorrow$' >/dev/null 2>&1; then
+    kill "$pid"; fail "the show window is still open behind the Error box"
+  fi
+  send_keys_to_dialog "$box" Return
+  wait_for_exit "$pid" 30
+  rm -rf "$empty"
+  [ "$status" = "0" ] || fail "exit status $status, expected 0"
+  grep -qx "Failed to init." "$out" || { cat "$out"; fail "no 'Failed to init.' on stderr"; }
+  echo "PASS: initfail"
+  exit 0
+  ;;
 escape)
   # A real clock: the show runs until Escape reaches its window.
   "$program" >"$out" 2>&1 &

@@ -140,9 +140,9 @@ GtkWidget* makeControl(const DialogControl& control, GSList** radioGroup) {
 void applyCompactStyle() {
     GtkCssProvider* css = gtk_css_provider_new();
     gtk_css_provider_load_from_data(css,
-        "dialog * { font-size: 8pt; min-height: 0; }"
-        "dialog button { padding: 0 4px; }"
-        "dialog radio, dialog check { margin: 0 4px 0 0; }",
+        "dialog * { font-size: 8pt; }"
+        "dialog button { padding: 0 4px; min-height: 0; }"
+        "dialog radio, dialog check { min-width: 12px; min-height: 12px; margin: 0 4px 0 0; }",
         -1, nullptr);
     gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(css),
                                               GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);

@@ -1,7 +1,26 @@
-// Scene 2. Not drawn yet: the frame shows only the timeline's fades.
+// Scene 2: a low flight over a fogged heightmap landscape under a pale sky,
+// glowing dust rising through the view, the title with its ghosts, and at the
+// end a torus with a nebula, flares and a twirl that the camera flies through.
 #include "scenes/scenes.h"
 
+#include "app/timeline.h"
+#include "app/view.h"
+#include "assets/array_mesh.h"
+#include "assets/model3ds.h"
+#include "assets/texture.h"
+#include "render/camera_path.h"
+#include "render/draw_helpers.h"
+#include "render/height_terrain.h"
+#include "render/skybox.h"
+#include "scenes/intro_math.h"
 #include "scenes/shared_resources.h"
+#include "scenes/terrain_flight_math.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <cmath>
+#include <vector>
 
 ArrayMesh* terrainMesh = nullptr;
 TextureId terrainTexture = -1;
@@ -13,12 +32,294 @@ TextureId torusTexture = -1;
 TextureId nebulaTexture = -1;
 TextureId twirlTexture = -1;
 
-bool setupTerrainFlight() {
+namespace {
+
+TextureId terrainSkyBack = -1;
+TextureId terrainSkyUp = -1;
+PathKey terrainCameraKeys[kTerrainPathKeys];
+PathKey terrainTargetKeys[kTerrainPathKeys];
+const CameraPath terrainCameraPath{terrainCameraKeys, kTerrainPathKeys};
+const CameraPath terrainTargetPath{terrainTargetKeys, kTerrainPathKeys};
+bool terrainFirstFrame = true;
+
+// The torus stands here; its flares and nebula fill the opening above it.
+constexpr float kTorusX = 182.0f;
+constexpr float kTorusZ = 10.0f;
+// Near plane of the scene's projection (dust nearer than this is clipped).
+constexpr float kNearPlane = 5.0f;
+
+// Deletes a texture made at load time.
+void releaseTexture(TextureId& id) {
+    if (id != -1) {
+        const GLuint name = static_cast<GLuint>(id);
+        glDeleteTextures(1, &name);
+        id = -1;
+    }
+}
+
+// The landscape mesh and the particle cloud from one heightmap grid. A
+// missing or unusable heightmap fails the step like any other missing file.
+bool buildLandscape() {
+    HeightTerrain* terrain = new HeightTerrain(64, 8.0f, 10.0f, 0.45f, "data/map.jpg");
+    if (!terrain->isLoaded()) {
+        delete terrain;
+        return false;
+    }
+    const Object3ds& grid = *terrain->object;
+    terrainMesh = new ArrayMesh(grid);
+    seedRandom(1);
+    particleCloud = buildParticleCloud(std::vector<Vec3>(grid.vertices, grid.vertices + grid.vertexCount));
+    delete terrain;
     return true;
 }
 
-void drawTerrainFlight(float /*start*/) {
+// The scene's lasting state: depth, culling, a light fixed to the camera,
+// pale-blue fog and the projection.
+void setTerrainLastingState() {
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_LIGHT0);
+    const GLfloat lightDirection[4] = {-0.5f, 0.9f, 1.0f, 0.0f};
+    glLightfv(GL_LIGHT0, GL_POSITION, lightDirection);
+    glEnable(GL_TEXTURE_2D);
+    glDisable(GL_TEXTURE_GEN_S);
+    glDisable(GL_TEXTURE_GEN_T);
+    glEnable(GL_FOG);
+    glFogi(GL_FOG_MODE, GL_LINEAR);
+    glFogf(GL_FOG_START, 150.0f);
+    glFogf(GL_FOG_END, 250.0f);
+    const GLfloat paleBlue[4] = {0.74f, 0.86f, 0.98f, 0.0f};
+    glFogfv(GL_FOG_COLOR, paleBlue);
+    setPerspective(45.0f, kNearPlane, 1000.0f);
+}
+
+// The sky around the world origin, then the lit, fogged landscape.
+void drawSkyAndLand() {
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_FOG);
+    glDisable(GL_BLEND);
+    terrainSkybox->drawSkybox();
+    glEnable(GL_LIGHTING);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
+    glEnable(GL_FOG);
+
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(terrainTexture));
+    enableMeshArrays();
+    drawArrayMesh(*terrainMesh);
+    disableMeshArrays();
+}
+
+// The torus with its glowing nebula, circling flares and spinning twirl.
+void drawTorus(float t) {
+    glPushMatrix();
+    glTranslatef(kTorusX, 0.0f, kTorusZ);
+    glColor3f(1.0f, 1.0f, 1.0f);
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glRotatef(90.0f, 0.0f, 1.0f, 0.0f);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(torusTexture));
+    enableMeshArrays();
+    drawArrayMeshSet(*torusMeshSet);
+    disableMeshArrays();
+
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    glDepthMask(GL_FALSE);
+
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(nebulaTexture));
+    glColor4f(1.0f, 1.0f, 1.0f, 0.9f);
+    for (float side : {0.5f, -0.5f}) {
+        glPushMatrix();
+        glTranslatef(0.0f, 20.0f, side);
+        glScalef(3.0f, 6.5f, 1.0f);
+        drawQuad(0.0f, 0.0f, 0.0f, 3.0f);
+        glPopMatrix();
+    }
+
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(flareTexture));
+    glColor4f(1.0f, 1.0f, 1.0f, 0.3f);
+    for (int k = 0; k < 3; ++k) {
+        for (int i = 0; i < 3; ++i) {
+            const Vec3 at = torusFlarePosition(k, i, t);
+            glPushMatrix();
+            glTranslatef(at.x, at.y, at.z);
+            drawQuad(0.0f, 0.0f, 0.0f, 3.0f);
+            glPopMatrix();
+        }
+    }
+
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(twirlTexture));
+    glPushMatrix();
+    glTranslatef(0.0f, 20.0f, 0.0f);
+    glScalef(1.0f, 1.9f, 1.0f);
+    glRotatef(-150.0f * t, 0.0f, 0.0f, 1.0f);
+    drawQuad(0.0f, 0.0f, 0.0f, 13.0f);
+    glPopMatrix();
+
+    glDepthMask(GL_TRUE);
+    glPopAttrib();
+    glPopMatrix();
+}
+
+// The rising dust: camera-facing sprites, hidden by the land, fogged.
+void drawDust(float t, float start) {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    glDisable(GL_LIGHTING);
+    glDepthMask(GL_FALSE);
+    float camera[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, camera);
+    glLoadIdentity();
+    glColor4f(1.0f, 1.0f, 1.0f, 0.5f);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(flareTexture));
+    const IndexStride range = dustIndices(t, start, static_cast<int>(particleCloud.size()));
+    for (int i = range.first; i < range.end; i += range.step) {
+        Vec3 v = particleCloud[i];
+        transformPoint(v, camera);
+        drawQuad(v.x, risingSpriteY(v.y, t), v.z, 0.6f);
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glEnable(GL_LIGHTING);
+}
+
+// The title picture in the lower right with three ghosts sliding past.
+void drawTitle(float lt) {
+    glDisable(GL_LIGHTING);
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(titleTexture));
+
+    glColor4f(1.0f, 1.0f, 1.0f, titleAlpha(lt));
+    glPushMatrix();
+    glLoadIdentity();
+    glTranslatef(2.5f, -3.0f, -10.0f);
+    glScalef(titleBreath(lt), 1.0f, 1.0f);
+    drawQuad(0.0f, 0.0f, 0.0f, 3.0f);
+    glPopMatrix();
+
+    glColor4f(1.0f, 1.0f, 1.0f, ghostAlpha(lt));
+    for (int g = 0; g < 3; ++g) {
+        const Vec3 at = ghostPosition(g, lt);
+        glPushMatrix();
+        glLoadIdentity();
+        glTranslatef(at.x, at.y, at.z);
+        drawQuad(0.0f, 0.0f, 0.0f, ghostHalfSize(g));
+        glPopMatrix();
+    }
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_LIGHTING);
+    glDisable(GL_BLEND);
+}
+
+// The slowly swinging band of pale light over the whole frame.
+void drawLightSweep(float t) {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_DEPTH_TEST);
+    glPushMatrix();
+    glLoadIdentity();
+    glTranslatef(-2.0f, -10.0f, -10.0f);
+    glRotatef(10.0f * std::sin(0.3f * t + 2.0f) + 90.0f, 0.0f, 0.0f, 1.0f);
+    glTranslatef(8.0f, 0.0f, 0.0f);
+    glScalef(8.0f, 5.1f, 1.0f);
+    drawGlowBand(0.5f, 0.0f);
+    glPopMatrix();
+}
+
+}  // namespace
+
+bool setupTerrainFlight() {
+    if (!buildLandscape()) {
+        return false;
+    }
+    setTerrainPathKeys(terrainCameraKeys, terrainTargetKeys);
+
+    terrainTexture = loadTexture(GL_REPEAT, GL_REPEAT, GL_LINEAR, GL_LINEAR_MIPMAP_LINEAR, 1, "data/tex_terrain.jpg");
+    if (terrainTexture == -1) {
+        return false;
+    }
+    terrainSkyBack = loadTexture(GL_CLAMP, GL_CLAMP, GL_LINEAR, GL_LINEAR, 0, "data/terrain_sky_bk.jpg");
+    if (terrainSkyBack == -1) {
+        return false;
+    }
+    terrainSkyUp = loadTexture(GL_CLAMP, GL_CLAMP, GL_LINEAR, GL_LINEAR, 0, "data/terrain_sky_up.jpg");
+    if (terrainSkyUp == -1) {
+        return false;
+    }
+    terrainSkybox = new Skybox(500.0f, terrainSkyBack, terrainSkyBack, terrainSkyBack, terrainSkyBack,
+                               terrainSkyBack, terrainSkyUp);
+    flareTexture = loadTextureAlpha(GL_CLAMP, GL_CLAMP, GL_LINEAR, GL_LINEAR_MIPMAP_LINEAR, 1, "data/flare.jpg");
+    if (flareTexture == -1) {
+        return false;
+    }
+
+    Model3ds* model = new Model3ds;
+    if (!loadModel3ds("data/tor.3ds", model)) {
+        freeModel3ds(model);
+        return false;
+    }
+    torusMeshSet = new ArrayMeshSet(*model);
+    freeModel3ds(model);
+
+    torusTexture = loadTexture(GL_REPEAT, GL_REPEAT, GL_LINEAR, GL_LINEAR, 0, "data/tex_tor.jpg");
+    if (torusTexture == -1) {
+        return false;
+    }
+    nebulaTexture = loadTextureAlpha(GL_CLAMP, GL_CLAMP, GL_LINEAR, GL_LINEAR, 0, "data/tex_tornebel.jpg");
+    if (nebulaTexture == -1) {
+        return false;
+    }
+    twirlTexture = loadTextureAlpha(GL_CLAMP, GL_CLAMP, GL_LINEAR, GL_LINEAR_MIPMAP_LINEAR, 1, "data/tex_twirl.jpg");
+    return twirlTexture != -1;
+}
+
+void drawTerrainFlight(float start) {
+    const float t = sceneTime;
+    const float lt = t - start;
+    if (terrainFirstFrame) {
+        setTerrainLastingState();
+        terrainFirstFrame = false;
+    }
+
+    const FlightView view = terrainViewAt(terrainCameraPath, terrainTargetPath, t, start);
+    gluLookAt(view.eye.x, view.eye.y, view.eye.z, view.centre.x, view.centre.y, view.centre.z, view.up.x, view.up.y,
+              view.up.z);
+
+    drawSkyAndLand();
+    if (torusVisible(t, start)) {
+        drawTorus(t);
+    }
+    drawDust(t, start);
+    if (titleVisible(lt)) {
+        drawTitle(lt);
+    }
+    drawLightSweep(t);
+    glEnable(GL_TEXTURE_2D);
 }
 
 void releaseTerrainFlight() {
+    delete terrainMesh;
+    terrainMesh = nullptr;
+    delete terrainSkybox;
+    terrainSkybox = nullptr;
+    delete torusMeshSet;
+    torusMeshSet = nullptr;
+    particleCloud.clear();
+    for (TextureId* id : {&terrainTexture, &terrainSkyBack, &terrainSkyUp, &flareTexture, &torusTexture,
+                          &nebulaTexture, &twirlTexture}) {
+        releaseTexture(*id);
+    }
+    terrainFirstFrame = true;
 }

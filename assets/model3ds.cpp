@@ -150,7 +150,7 @@ private:
 
     // Checks that count items of itemSize bytes follow pos inside the chunk.
     bool fits(size_t pos, size_t count, size_t itemSize, const Chunk& chunk) {
-        if (chunk.end - pos < count * itemSize) return fail("count runs past its chunk");
+        if (chunk.end - pos < count * itemSize) return fail("data runs past its chunk");
         return true;
     }
 

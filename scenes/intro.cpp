@@ -14,6 +14,7 @@
 #include "render/skybox.h"
 #include "scenes/intro_math.h"
 #include "scenes/shared_resources.h"
+#include "scenes/sprite_batch.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -118,11 +119,13 @@ void drawBubbles(float t) {
     glLoadIdentity();
     glColor4f(0.9f, 0.9f, 1.0f, 0.99f);
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bubbleTexture));
+    beginSprites();
     for (size_t i = 0; i < particleCloud.size(); i += 4) {
         Vec3 v = particleCloud[i];
         transformPoint(v, camera);
-        drawQuad(v.x, risingSpriteY(v.y, t), v.z, 1.2f);
+        addSprite(v.x, risingSpriteY(v.y, t), v.z, 1.2f);
     }
+    endSprites();
     glDepthMask(GL_TRUE);
     glPopAttrib();
 }
@@ -136,11 +139,13 @@ void drawCreditCloud(const CreditCloud& cloud, const CloudLook& look) {
     }
     glPushMatrix();
     glTranslatef(3.5f, -2.5f, -10.0f);
+    beginSprites();
     for (size_t k = 0; k < cloud.home.size(); ++k) {
         const Vec3 p = look.bursting ? burstPosition(cloud.home[k], static_cast<int>(k), look.burstTime)
                                      : cloud.home[k];
-        drawQuad(p.x, p.y, p.z, look.halfSize);
+        addSprite(p.x, p.y, p.z, look.halfSize);
     }
+    endSprites();
     glPopMatrix();
 }
 

@@ -14,6 +14,7 @@
 #include "render/skybox.h"
 #include "scenes/intro_math.h"
 #include "scenes/shared_resources.h"
+#include "scenes/sprite_batch.h"
 #include "scenes/terrain_flight_math.h"
 
 #include <GL/gl.h>
@@ -181,11 +182,13 @@ void drawDust(float t, float start) {
     glColor4f(1.0f, 1.0f, 1.0f, 0.5f);
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(flareTexture));
     const IndexStride range = dustIndices(t, start, static_cast<int>(particleCloud.size()));
+    beginSprites();
     for (int i = range.first; i < range.end; i += range.step) {
         Vec3 v = particleCloud[i];
         transformPoint(v, camera);
-        drawQuad(v.x, risingSpriteY(v.y, t), v.z, 0.6f);
+        addSprite(v.x, risingSpriteY(v.y, t), v.z, 0.6f);
     }
+    endSprites();
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glEnable(GL_LIGHTING);

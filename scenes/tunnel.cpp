@@ -11,6 +11,7 @@
 #include "render/camera_path.h"
 #include "render/draw_helpers.h"
 #include "scenes/shared_resources.h"
+#include "scenes/sprite_batch.h"
 #include "scenes/tunnel_math.h"
 
 #include <GL/gl.h>
@@ -161,6 +162,7 @@ void drawDarkBodies(const Vec3& object, const PassingObject& passing) {
 
 // Flares stacked behind every fourth face, in eye space through matrix m.
 void drawFaceTrail(const float m[16], float centreScale, int layers, float halfSize) {
+    beginSprites();
     for (size_t i = 0; i < geoFaceCentres.size(); i += 4) {
         Vec3 c{centreScale * geoFaceCentres[i].x, centreScale * geoFaceCentres[i].y,
                centreScale * geoFaceCentres[i].z};
@@ -170,9 +172,10 @@ void drawFaceTrail(const float m[16], float centreScale, int layers, float halfS
         for (int j = 0; j < layers; ++j) {
             glColor4f(0.4f, 0.4f, 0.45f, trailAlpha(j));
             const float d = 0.06f * static_cast<float>(j + 1);
-            drawQuad(c.x - d * n.x, c.y - d * n.y, c.z - d * n.z, halfSize);
+            addSprite(c.x - d * n.x, c.y - d * n.y, c.z - d * n.z, halfSize);
         }
     }
+    endSprites();
 }
 
 // The glowing trails of the chased object and of the passing copy.
@@ -207,14 +210,16 @@ void drawTrails(float lt, const Vec3& object, const PassingObject& passing) {
 // One spark stream: sparks from `first` in steps of `step`, offsets scaled by
 // `spread`, starting `behind` units behind the origin and running to +z.
 void drawSparkStream(const float camera[16], float t, const Vec3& origin, float spread, float behind, int step) {
+    beginSprites();
     for (int m = 0; m < kTunnelSparkCount; m += step) {
         const Vec3& p = tunnelSparks[m];
         const float w = sparkRun(t, p.z);
         Vec3 q{origin.x + spread * p.x, origin.y + spread * p.y, origin.z + w + behind};
         transformPoint(q, camera);
         glColor4f(0.9f, 0.9f, 1.0f, sparkAlpha(w));
-        drawQuad(q.x, q.y, q.z, sparkHalfSize(m));
+        addSprite(q.x, q.y, q.z, sparkHalfSize(m));
     }
+    endSprites();
 }
 
 // Sparks streaming back from both objects towards the camera.

@@ -1,0 +1,105 @@
+// velmorrow-content: writes every picture and model of the show.
+//   velmorrow-content DIR                    all files into DIR
+//   velmorrow-content --contact-sheets DIR   DIR/pictures.png and DIR/models.png
+//   --only TEXT                              only files whose name contains TEXT
+#include "content/art/catalogue.h"
+#include "content/art/contact_sheet.h"
+#include "content/art/image_files.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+namespace {
+
+int usage() {
+    std::fprintf(stderr, "usage: velmorrow-content [--contact-sheets] [--only TEXT] DIR\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bool sheets = false;
+    std::string only, dir;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--contact-sheets") == 0) {
+            sheets = true;
+        } else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) {
+            only = argv[++i];
+        } else if (argv[i][0] == '-' || !dir.empty()) {
+            return usage();
+        } else {
+            dir = argv[i];
+        }
+    }
+    if (dir.empty()) {
+        return usage();
+    }
+    std::error_code error;
+    std::filesystem::create_directories(dir, error);
+    auto started = std::chrono::steady_clock::now();
+
+    std::vector<art::PictureRecipe> pictureJobs;
+    for (art::PictureRecipe& recipe : art::pictureRecipes()) {
+        if (only.empty() || recipe.file.find(only) != std::string::npos) {
+            pictureJobs.push_back(std::move(recipe));
+        }
+    }
+    std::vector<art::ModelRecipe> modelJobs;
+    for (art::ModelRecipe& recipe : art::modelRecipes()) {
+        if (only.empty() || recipe.file.find(only) != std::string::npos) {
+            modelJobs.push_back(std::move(recipe));
+        }
+    }
+    // Two workers take the files in turn; every file depends on its recipe
+    // alone, so the bytes do not depend on which worker made them.
+    std::vector<std::pair<std::string, art::Picture>> pictures(pictureJobs.size());
+    std::vector<std::pair<std::string, art::ModelSpec>> models(modelJobs.size());
+    std::atomic<size_t> next{0};
+    std::atomic<bool> failed{false};
+    auto work = [&] {
+        for (size_t job = next++; job < pictureJobs.size() + modelJobs.size(); job = next++) {
+            if (job < pictureJobs.size()) {
+                const art::PictureRecipe& recipe = pictureJobs[job];
+                art::Picture picture = recipe.make();
+                if (sheets) {
+                    pictures[job] = {recipe.file, std::move(picture)};
+                } else if (!art::writeJpeg(dir + "/" + recipe.file, picture)) {
+                    failed = true;
+                }
+            } else {
+                const art::ModelRecipe& recipe = modelJobs[job - pictureJobs.size()];
+                art::ModelSpec model = recipe.make();
+                if (sheets) {
+                    models[job - pictureJobs.size()] = {recipe.file, std::move(model)};
+                } else if (!art::writeModel3ds(dir + "/" + recipe.file, model)) {
+                    failed = true;
+                }
+            }
+        }
+    };
+    std::thread helper(work);
+    work();
+    helper.join();
+    if (failed) {
+        return 1;
+    }
+    int written = static_cast<int>(pictureJobs.size() + modelJobs.size());
+    if (sheets) {
+        art::Sheet a = art::pictureSheet(pictures);
+        art::Sheet b = art::modelSheet(models);
+        if (!art::writePng(dir + "/pictures.png", a.width, a.height, a.rgb) ||
+            !art::writePng(dir + "/models.png", b.width, b.height, b.rgb)) {
+            return 1;
+        }
+        written = 2;
+    }
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::printf("velmorrow-content: %d files in %s (%.2f s)\n", written, dir.c_str(), seconds);
+    return 0;
+}

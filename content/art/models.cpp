@@ -1,0 +1,269 @@
+// Every model of the show, built from the mesh builders in demo space (Y up).
+#include "content/art/catalogue.h"
+#include "content/art/mesh.h"
+
+#include <cmath>
+
+namespace art {
+
+namespace {
+
+const float kPi = 3.14159265f;
+
+Mesh named(Mesh m, const std::string& name, const std::string& material) {
+    m.name = name;
+    m.material = material;
+    return m;
+}
+
+ModelSpec single(Mesh m, const std::string& material) {
+    ModelSpec spec;
+    spec.materials.push_back({material});
+    m.material = material;
+    spec.objects.push_back(m);
+    return spec;
+}
+
+// The intro's building block: a cube 50 units across with 6-unit bevels.
+ModelSpec chamfer() {
+    return single(named(chamferBox({25, 25, 25}, 6.0f, 1.0f / 50.0f), "chamfer", ""), "chrome");
+}
+
+// The torus gate: ring centre (0, 20, 0) in the x-y plane, major radius 22,
+// tube 5, with eight ribs around the tube.
+ModelSpec gate() {
+    ModelSpec spec;
+    spec.materials.push_back({"tor"});
+    Mesh body = torus(22.0f, 5.0f, 48, 18, 8.0f, 1.0f);
+    body = translated(rotated(body, 90.0f, {1, 0, 0}), {0, 20, 0});
+    spec.objects.push_back(named(body, "torus", "tor"));
+    Mesh ribs;
+    for (int k = 0; k < 8; ++k) {
+        // A small ring around the tube, centred on the big circle at angle a.
+        float a = (k + 0.5f) * 2.0f * kPi / 8.0f;
+        Mesh rib = torus(5.5f, 0.8f, 20, 8, 2.0f, 1.0f);
+        rib = rotated(rib, 90.0f, {1, 0, 0});               // axis Y -> Z, the tube's direction at x = 22
+        rib = translated(rib, {22.0f, 0, 0});                // onto the big circle
+        rib = rotated(rib, a * 180.0f / kPi, {0, 1, 0});     // around the big ring (in x-z)
+        rib = translated(rotated(rib, 90.0f, {1, 0, 0}), {0, 20, 0});
+        append(ribs, rib);
+    }
+    spec.objects.push_back(named(ribs, "ribs", "tor"));
+    return spec;
+}
+
+// The tunnel: a tube of radius 100 along -z from z = +20 to -460, 32 segments
+// around and 100 along, facing inwards; u around, v along.
+ModelSpec tube() {
+    Mesh m = parametric(32, 100, 1.0f, 1.0f, [](float u, float v) {
+        float a = 2.0f * kPi * (u == 1.0f ? 0.0f : u);
+        return V3{100.0f * std::cos(a), 100.0f * std::sin(a), 20.0f - 480.0f * v};
+    });
+    return single(named(m, "tunnel", ""), "tunnel");
+}
+
+// The chased crystal: a once-subdivided geodesic sphere with a spike on every
+// facet, 16 units across, 240 faces.
+ModelSpec crystal() {
+    return single(named(geodesic(5.0f, 1, 0.6f), "geo", ""), "geo");
+}
+
+// The backdrop and tornado sphere: radius 50, 28 x 18, 952 triangles.
+ModelSpec sphere() {
+    return single(named(uvSphere(50.0f, 28, 18, 1.0f, 1.0f), "sphere", ""), "sphere");
+}
+
+// The light shaft: an open funnel from radius 3 at z = 0 to 20 at z = -40,
+// with an inner wall a little inside the outer one so both sides show.
+ModelSpec lightShaft() {
+    Mesh outer = lathe({{3.0f, 0.0f}, {8.0f, 12.0f}, {14.0f, 26.0f}, {20.0f, 40.0f}}, 24, 1.0f, 1.0f);
+    Mesh inner = lathe({{19.4f, 40.0f}, {13.4f, 26.0f}, {7.4f, 12.0f}, {2.4f, 0.0f}}, 24, 1.0f, 1.0f);
+    append(outer, inner);
+    // Along +y as built; the shaft runs along -z in the file's frame.
+    return single(named(rotated(outer, -90.0f, {1, 0, 0}), "beam", ""), "beam");
+}
+
+// Seven nested rings of one cross-section, radii 6 down to 1.2, each turned
+// into its own plane so the gimbal reads at rest too.
+ModelSpec gimbal(const std::vector<ProfilePoint>& section, int segments, const std::string& name) {
+    ModelSpec spec;
+    spec.materials.push_back({name});
+    for (int k = 0; k < 7; ++k) {
+        float radius = 6.0f - 0.8f * k;
+        Mesh m = ring(radius, section, segments, 6.0f, 1.0f);
+        if (k % 3 == 1) {
+            m = rotated(m, 90.0f, {1, 0, 0});
+        } else if (k % 3 == 2) {
+            m = rotated(m, 90.0f, {0, 0, 1});
+        }
+        m = rotated(m, 20.0f * k, {0, 1, 0});
+        spec.objects.push_back(named(m, name + "_" + std::to_string(k), name));
+    }
+    return spec;
+}
+
+std::vector<ProfilePoint> circleSection(float r, int n) {
+    std::vector<ProfilePoint> s;
+    for (int k = 0; k < n; ++k) {
+        float a = 2.0f * kPi * k / n;
+        s.push_back({r * std::cos(a), r * std::sin(a)});
+    }
+    return s;
+}
+
+// The arena's spinning sculpture. Objects 0, 1: plinth and stem (resting on
+// y = -40); 2: faceted core; 3: axle; 4 to 11: the chrome pieces (rings,
+// spikes, satellites; 9 is a flat halo that stays home in the tornado).
+ModelSpec sculpture() {
+    ModelSpec spec;
+    spec.materials.push_back({"tennis"});
+    auto add = [&](Mesh m, const std::string& name) { spec.objects.push_back(named(m, name, "tennis")); };
+    add(lathe({{0, -40}, {16, -40}, {16, -37.5f}, {13, -35}, {4, -34}, {0, -34}}, 32, 2, 1), "plinth");
+    add(lathe({{0, -34}, {3.2f, -34}, {2.2f, -26}, {2.2f, -20}, {4.5f, -18.5f}, {0, -17}}, 20, 1, 1), "stem");
+    add(geodesic(8.0f, 1, 0.0f), "core");
+    add(cylinder(1.0f, -17.0f, 30.0f, 10, 1, 1), "axle");
+    add(rotated(torus(26.0f, 2.2f, 48, 12, 4, 1), 90.0f, {1, 0, 0}), "ring_big");
+    add(rotated(torus(21.0f, 1.8f, 40, 10, 4, 1), 60.0f, {0, 0, 1}), "ring_tilted");
+    add(torus(17.0f, 1.5f, 36, 10, 4, 1), "ring_flat");
+    {
+        Mesh spikes = cone(3.5f, 9.0f, 36.0f, 12);
+        append(spikes, rotated(cone(3.0f, 9.0f, 16.0f, 12), 180.0f, {1, 0, 0}));
+        add(spikes, "spikes_vertical");
+    }
+    {
+        Mesh spikes;
+        for (int k = 0; k < 4; ++k) {
+            append(spikes, rotated(rotated(cone(2.6f, 9.0f, 34.0f, 10), 90.0f, {0, 0, 1}), 45.0f + 90.0f * k, {0, 1, 0}));
+        }
+        add(spikes, "spikes_side");
+    }
+    add(annulus(30.0f, 33.0f, 0.0f, 48, true, 4.0f), "halo_top");
+    {
+        Mesh moons;
+        for (int k = 0; k < 3; ++k) {
+            float a = 2.0f * kPi * k / 3.0f;
+            append(moons, translated(uvSphere(3.5f, 14, 9, 1, 1), {30.0f * std::cos(a), 5.0f, 30.0f * std::sin(a)}));
+        }
+        add(moons, "satellites");
+    }
+    {
+        Mesh cubes;
+        for (int k = 0; k < 4; ++k) {
+            float a = 2.0f * kPi * (k + 0.5f) / 4.0f;
+            Mesh c = rotated(chamferBox({3, 3, 3}, 0.8f, 0.1f), 45.0f, {1, 1, 0});
+            append(cubes, translated(c, {22.0f * std::cos(a), (k % 2 ? 14.0f : -12.0f), 22.0f * std::sin(a)}));
+        }
+        add(cubes, "cubes");
+    }
+    // The halo's underside too, so the flat ring shows from below.
+    append(spec.objects[9], annulus(30.0f, 33.0f, -0.01f, 48, false, 4.0f));
+    return spec;
+}
+
+// The stage. Object 0: a wide floor disc and the central platform; objects
+// 1, 2, 6, 8, ..., 18: the bases of the nine posts; 3, 4, 5, 7, ..., 17: the
+// poles (post k's base and pole in the order of the greetings).
+ModelSpec stage() {
+    const float posts[9][2] = {{-28, 11}, {-52, -6}, {-28, 41}, {28, 11}, {50, -9}, {73, 11}, {0, -30}, {29, -35}, {50, -56}};
+    const int baseIndex[9] = {1, 2, 6, 8, 10, 12, 14, 16, 18};
+    const int poleIndex[9] = {3, 4, 5, 7, 9, 11, 13, 15, 17};
+    ModelSpec spec;
+    spec.materials.push_back({"podest"});
+    spec.materials.push_back({"stange"});
+    spec.objects.resize(19);
+    Mesh centre = lathe({{0, -3.2f}, {14, -3.2f}, {14, -2.2f}, {13, -1.6f}, {9, -1.6f}, {9, -1.0f}, {8.2f, -0.6f}, {0, -0.6f}},
+                        48, 6, 1);
+    Mesh floorDisc = annulus(14.0f, 95.0f, -3.2f, 64, true, 24.0f);
+    append(centre, floorDisc);
+    spec.objects[0] = named(centre, "platform", "podest");
+    for (int k = 0; k < 9; ++k) {
+        V3 at{posts[k][0], 0, posts[k][1]};
+        Mesh base = lathe({{0, -3.2f}, {3.4f, -3.2f}, {3.4f, -2.0f}, {2.6f, -1.2f}, {0, -1.2f}}, 6, 2, 1);
+        spec.objects[baseIndex[k]] = named(translated(base, at), "base_" + std::to_string(k), "podest");
+        Mesh pole = cylinder(0.35f, -1.2f, 11.0f, 10, 1, 3);
+        append(pole, translated(torus(0.7f, 0.18f, 12, 6, 1, 1), {0, 4.0f, 0}));
+        append(pole, translated(torus(0.7f, 0.18f, 12, 6, 1, 1), {0, 8.0f, 0}));
+        append(pole, cone(0.8f, 11.0f, 12.6f, 10));
+        spec.objects[poleIndex[k]] = named(translated(pole, at), "pole_" + std::to_string(k), "stange");
+    }
+    return spec;
+}
+
+// The arena. Floor at y = -20 around a pit (radius 95, floor at -160); tiers
+// and a wall out to radius 252; pillars with light heads. Object 22: the dome
+// on the lift top; 24: the lift, a column whose top is at y = -20.
+ModelSpec arena() {
+    ModelSpec spec;
+    spec.materials.push_back({"arena"});
+    spec.materials.push_back({"coin"});
+    std::vector<Mesh> o(25);
+    o[0] = annulus(95.0f, 205.0f, -20.0f, 64, true, 16.0f);
+    o[1] = lathe({{95, -20}, {95, -160}}, 64, 16.0f, 2.0f);
+    o[2] = annulus(0.0f, 95.0f, -160.0f, 64, true, 8.0f);
+    o[3] = ring(97.0f, {{-2.0f, -20.0f}, {2.0f, -20.0f}, {2.0f, -17.0f}, {-2.0f, -17.0f}}, 64, 16.0f, 1.0f);
+    for (int k = 0; k < 4; ++k) {
+        float rIn = 205.0f + 10.0f * k, rOut = rIn + 10.0f;
+        float yPrev = -20.0f + 14.0f * k, yTop = yPrev + 14.0f;
+        o[4 + k] = lathe({{rOut, yTop}, {rIn, yTop}, {rIn, yPrev}}, 64, 16.0f, 1.0f);
+    }
+    o[8] = lathe({{252, 36}, {252, 92}, {245, 92}, {245, 36}}, 64, 16.0f, 1.0f);
+    o[9] = translated(torus(248.5f, 2.5f, 96, 8, 24.0f, 1.0f), {0, 93.0f, 0});
+    for (int k = 0; k < 8; ++k) {
+        float a = (k + 0.5f) * 2.0f * kPi / 8.0f;
+        Mesh pillar = chamferBox({6, 85, 6}, 1.5f, 1.0f / 24.0f);
+        pillar = rotated(translated(pillar, {236.0f, 65.0f, 0}), -a * 180.0f / kPi, {0, 1, 0});
+        o[10 + k] = pillar;
+        Mesh head = chamferBox({4, 9, 16}, 1.2f, 1.0f / 16.0f);
+        head = rotated(head, 25.0f, {0, 0, 1});  // tilted towards the centre
+        append(o[18], rotated(translated(head, {228.0f, 156.0f, 0}), -a * 180.0f / kPi, {0, 1, 0}));
+    }
+    o[19] = translated(torus(236.0f, 1.4f, 96, 6, 24.0f, 1.0f), {0, 146.0f, 0});
+    o[20] = annulus(128.0f, 132.0f, -19.8f, 64, true, 8.0f);
+    append(o[20], annulus(168.0f, 172.0f, -19.8f, 64, true, 8.0f));
+    for (int k = 0; k < 16; ++k) {
+        float a = 2.0f * kPi * k / 16.0f;
+        append(o[21], translated(cylinder(1.2f, -20.0f, -11.0f, 8, 1, 1), {101.0f * std::cos(a), 0, 101.0f * std::sin(a)}));
+        append(o[21], translated(uvSphere(1.8f, 8, 6, 1, 1), {101.0f * std::cos(a), -10.0f, 101.0f * std::sin(a)}));
+    }
+    {
+        std::vector<ProfilePoint> dome;
+        for (int k = 0; k <= 12; ++k) {
+            float a = 0.5f * kPi * k / 12.0f;
+            dome.push_back({72.0f * std::cos(a), -20.0f + 88.0f * std::sin(a)});
+        }
+        dome.back().r = 0.0f;
+        o[22] = lathe(dome, 36, 8.0f, 3.0f);
+    }
+    for (float y : {-60.0f, -100.0f, -140.0f}) {
+        append(o[23], translated(torus(94.0f, 1.5f, 64, 6, 16.0f, 1.0f), {0, y, 0}));
+    }
+    o[24] = lathe({{0, -152}, {86, -152}, {86, -24}, {82, -20}, {60, -20}, {58, -21}, {52, -21}, {50, -20}, {0, -20}}, 64, 16.0f, 2.0f);
+    const char* names[25] = {"floor", "pit_wall", "pit_floor", "pit_rim", "tier_1", "tier_2", "tier_3", "tier_4", "wall",
+                             "cornice", "pillar_1", "pillar_2", "pillar_3", "pillar_4", "pillar_5", "pillar_6", "pillar_7",
+                             "pillar_8", "floodlights", "lamp_ring", "markings", "guard_posts", "dome", "pit_rails", "lift"};
+    for (int k = 0; k < 25; ++k) {
+        spec.objects.push_back(named(o[k], names[k], k == 22 ? "coin" : "arena"));
+    }
+    return spec;
+}
+
+}  // namespace
+
+std::vector<ModelRecipe> modelRecipes() {
+    return {
+        {"chamfer.3ds", chamfer},
+        {"tor.3ds", gate},
+        {"tunnel.3ds", tube},
+        {"geo.3ds", crystal},
+        {"arena.3ds", arena},
+        {"tennis.3ds", sculpture},
+        {"sphere.3ds", sphere},
+        {"beam.3ds", lightShaft},
+        {"greets.3ds", stage},
+        {"lotr.3ds", [] { return gimbal(circleSection(0.22f, 10), 48, "lotr"); }},
+        {"lotr2.3ds", [] { return gimbal({{-0.07f, -0.35f}, {0.07f, -0.35f}, {0.07f, 0.35f}, {-0.07f, 0.35f}}, 56, "lotr2"); }},
+        {"lotr3.3ds", [] { return gimbal({{0.0f, -0.3f}, {0.2f, 0.0f}, {0.0f, 0.3f}, {-0.2f, 0.0f}}, 40, "lotr3"); }},
+    };
+}
+
+}  // namespace art

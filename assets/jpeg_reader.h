@@ -16,8 +16,12 @@ struct Image {
 
 // Pictures wider or taller than this are refused before any pixel memory is
 // taken: the show's largest picture is 1024 wide, and a forged header must not
-// make the decoder ask for gigabytes.
-constexpr int32_t kMaxJpegSide = 8192;
+// make the decoder ask for gigabytes. (The fuzz build lowers it to keep each
+// run short.)
+#ifndef VELMORROW_MAX_JPEG_SIDE
+#define VELMORROW_MAX_JPEG_SIDE 8192
+#endif
+constexpr int32_t kMaxJpegSide = VELMORROW_MAX_JPEG_SIDE;
 
 // Decodes the whole file into image (components as the decoder delivers them).
 // On failure prints the reason with the file name on stderr, leaves nothing

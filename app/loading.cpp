@@ -3,11 +3,36 @@
 #include "app/launch_options.h"
 #include "app/music.h"
 #include "app/timeline.h"
+#include "assets/texture.h"
 #include "platform/clock.h"
+#include "render/draw_helpers.h"
 #include "scenes/scenes.h"
 
+#include <GL/gl.h>
+
 bool drawLoadingScreen() {
-    return false;
+    const TextureId card = loadTexture(GL_CLAMP, GL_CLAMP, GL_LINEAR, GL_LINEAR, 0, "data/load.jpg");
+    if (card == -1) {
+        return false;  // the card is optional: start-up goes on without it
+    }
+
+    // The card, left bound by its creation, as an upright square centred on
+    // black, 10 units in front of the start-up projection's eye.
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslatef(0.0f, 0.0f, -10.0f);
+    glDisable(GL_LIGHTING);
+    glEnable(GL_TEXTURE_2D);
+    drawQuad(0.0f, 0.0f, 0.0f, 2.0f);
+
+    const GLuint name = static_cast<GLuint>(card);
+    glDeleteTextures(1, &name);
+    glPopAttrib();
+    glFlush();
+    return true;
 }
 
 bool initDemo() {

@@ -1,0 +1,342 @@
+// Start-up loading and teardown: the loading card read back from the frame,
+// the title and end pictures, and the whole program failing to start when any
+// one file that a setup step loads is missing.
+#include "app/loading.h"
+#include "app/view.h"
+#include "scenes/scenes.h"
+#include "scenes/shared_resources.h"
+#include "support/gl_context.h"
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+#include <jpeglib.h>
+#include <sys/inotify.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+
+// A fresh scratch directory for one test, removed afterwards.
+class ScratchDir {
+public:
+    ScratchDir() {
+        char pattern[] = "/tmp/velmorrow-loading-XXXXXX";
+        const char* made = mkdtemp(pattern);
+        path_ = made ? made : "";
+    }
+    ~ScratchDir() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+// Runs the test body's code with another working directory, then goes back.
+class WorkingDirectory {
+public:
+    explicit WorkingDirectory(const fs::path& dir) : previous_(fs::current_path()) { fs::current_path(dir); }
+    ~WorkingDirectory() { fs::current_path(previous_); }
+
+private:
+    fs::path previous_;
+};
+
+// A colour JPEG whose top half is one colour and bottom half another.
+bool writeTwoToneJpeg(const fs::path& path, int side, const unsigned char top[3], const unsigned char bottom[3]) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) {
+        return false;
+    }
+    jpeg_compress_struct info;
+    jpeg_error_mgr errors;
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    jpeg_stdio_dest(&info, file);
+    info.image_width = static_cast<JDIMENSION>(side);
+    info.image_height = static_cast<JDIMENSION>(side);
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 100, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<unsigned char> row(static_cast<size_t>(side) * 3);
+    for (int y = 0; y < side; ++y) {
+        const unsigned char* colour = y < side / 2 ? top : bottom;
+        for (int x = 0; x < side; ++x) {
+            row[x * 3] = colour[0];
+            row[x * 3 + 1] = colour[1];
+            row[x * 3 + 2] = colour[2];
+        }
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    return std::fclose(file) == 0;
+}
+
+bool isRed(testgl::Rgb p) {
+    return p.r > 150 && p.g < 80 && p.b < 80;
+}
+bool isBlue(testgl::Rgb p) {
+    return p.b > 150 && p.r < 80 && p.g < 80;
+}
+bool isBlack(testgl::Rgb p) {
+    return p.r == 0 && p.g == 0 && p.b == 0;
+}
+
+class LoadingCard : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(testgl::ensureContext(kWidth, kHeight));
+        glDisable(GL_SCISSOR_TEST);
+        ASSERT_TRUE(initGL());  // the start-up projection: 45 degrees, near 5, far 1000
+    }
+};
+
+// The card is an upright square centred on black. At depth 10 the view spans
+// +-10 tan(22.5 deg) = +-4.142 units, so the card's half size 2 is 2 / 4.142 *
+// 240 = 115.9 pixels: rows and columns within 116 of the centre.
+TEST_F(LoadingCard, UprightSquareCentredOnBlack) {
+    ScratchDir dir;
+    fs::create_directory(dir.path() / "data");
+    const unsigned char red[3] = {230, 20, 20}, blue[3] = {20, 20, 230};
+    ASSERT_TRUE(writeTwoToneJpeg(dir.path() / "data/load.jpg", 64, red, blue));
+
+    glClearColor(0.2f, 0.4f, 0.6f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_LIGHTING);
+    {
+        WorkingDirectory in(dir.path());
+        ASSERT_TRUE(drawLoadingScreen());
+    }
+    const testgl::Frame frame(kWidth, kHeight);
+    struct Case {
+        int dx, dy;  // from the centre, dy downwards
+        bool (*expected)(testgl::Rgb);
+        const char* what;
+    };
+    const Case cases[] = {
+        {0, -80, isRed, "upper half shows the picture's top"},
+        {-100, -100, isRed, "upper left corner"},
+        {100, -100, isRed, "upper right corner"},
+        {0, 80, isBlue, "lower half shows the picture's bottom"},
+        {-100, 100, isBlue, "lower left corner"},
+        {0, -125, isBlack, "above the card"},
+        {0, 125, isBlack, "below the card"},
+        {-125, 0, isBlack, "left of the card"},
+        {125, 0, isBlack, "right of the card"},
+        {-300, -230, isBlack, "screen corner, no letterbox colour"},
+    };
+    for (const Case& c : cases) {
+        const testgl::Rgb p = frame.at(kWidth / 2 + c.dx, kHeight / 2 + c.dy);
+        EXPECT_TRUE(c.expected(p)) << c.what << ": " << int(p.r) << "," << int(p.g) << "," << int(p.b);
+    }
+    int cardRows = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        cardRows += isBlack(frame.at(kWidth / 2, y)) ? 0 : 1;
+    }
+    EXPECT_NEAR(cardRows, 232, 3);  // about 48 % of the height
+
+    // Everything but the matrix is as before: lighting on, texturing off, the
+    // old clear colour.
+    EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+    GLfloat clear[4];
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+    EXPECT_FLOAT_EQ(clear[1], 0.4f);
+    glDisable(GL_LIGHTING);
+}
+
+TEST_F(LoadingCard, MissingCardDrawsNothingAndReportsFalse) {
+    ScratchDir dir;
+    glClearColor(0.2f, 0.4f, 0.6f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    {
+        WorkingDirectory in(dir.path());
+        EXPECT_FALSE(drawLoadingScreen());
+    }
+    const testgl::Frame frame(kWidth, kHeight);
+    const testgl::Rgb before = frame.at(0, 0);
+    EXPECT_TRUE(frame.rowsAre(0, kHeight, before));
+    EXPECT_NEAR(before.g, 102, 1);
+}
+
+// ---------------------------------------------------------------------------
+// The title and end pictures.
+
+class FinalePictures : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(testgl::ensureContext(kWidth, kHeight)); }
+    void TearDown() override { releaseFinalePictures(); }
+
+    // A scratch show with only the given lettering pictures, copied from the
+    // generated data.
+    static void copyPictures(const fs::path& dir, std::initializer_list<const char*> names) {
+        fs::create_directory(dir / "data");
+        for (const char* name : names) {
+            fs::copy_file(fs::path(VELMORROW_SHOW_DIR) / "data" / name, dir / "data" / name);
+        }
+    }
+};
+
+// Mipmapped RGBA textures with repeat wrap and trilinear minification.
+TEST_F(FinalePictures, AllFourLoadedWithAlphaAndMipmaps) {
+    ScratchDir dir;
+    copyPictures(dir.path(), {"title.jpg", "end1.jpg", "end2.jpg", "end3.jpg"});
+    {
+        WorkingDirectory in(dir.path());
+        ASSERT_TRUE(setupFinalePictures());
+    }
+    const TextureId textures[] = {titleTexture, endTexture1, endTexture2, endTexture3};
+    for (TextureId texture : textures) {
+        ASSERT_NE(texture, -1);
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
+        GLint value = 0;
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &value);
+        EXPECT_EQ(value, GL_REPEAT);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, &value);
+        EXPECT_EQ(value, GL_REPEAT);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &value);
+        EXPECT_EQ(value, GL_LINEAR);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &value);
+        EXPECT_EQ(value, GL_LINEAR_MIPMAP_LINEAR);
+        GLint alphaBits = 0, level1Width = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_ALPHA_SIZE, &alphaBits);
+        EXPECT_GT(alphaBits, 0);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 1, GL_TEXTURE_WIDTH, &level1Width);
+        EXPECT_GT(level1Width, 0) << "no mipmap levels";
+    }
+    std::set<TextureId> distinct(std::begin(textures), std::end(textures));
+    EXPECT_EQ(distinct.size(), 4u);
+
+    releaseFinalePictures();
+    for (TextureId texture : textures) {
+        EXPECT_FALSE(glIsTexture(static_cast<GLuint>(texture)));
+    }
+    EXPECT_EQ(titleTexture, -1);
+    EXPECT_EQ(endTexture3, -1);
+}
+
+// Without end2.jpg the title and the first end picture are loaded, the third
+// (present) is never attempted, and the step fails.
+TEST_F(FinalePictures, StopsAtTheFirstMissingPicture) {
+    ScratchDir dir;
+    copyPictures(dir.path(), {"title.jpg", "end1.jpg", "end3.jpg"});
+    {
+        WorkingDirectory in(dir.path());
+        EXPECT_FALSE(setupFinalePictures());
+    }
+    EXPECT_NE(titleTexture, -1);
+    EXPECT_NE(endTexture1, -1);
+    EXPECT_EQ(endTexture2, -1);
+    EXPECT_EQ(endTexture3, -1);
+}
+
+// ---------------------------------------------------------------------------
+// The whole program: start-up fails with "Failed to init." when any one file
+// that a setup step loads is missing.
+
+struct RunResult {
+    int exitCode = -1;
+    std::string errors;
+};
+
+// Runs the program's single-frame mode in dir, collecting its error output.
+RunResult runShot(const fs::path& dir) {
+    const std::string command = "cd '" + dir.string() + "' && '" VELMORROW_BINARY "' --shot 0 frame.png 2>&1 >/dev/null";
+    RunResult result;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) {
+        return result;
+    }
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe)) {
+        result.errors += buffer;
+    }
+    const int status = pclose(pipe);
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+// A private copy of the show's data, and the names of the data files a
+// complete start-up opens (seen by the kernel, through inotify).
+class MissingFile : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        show = new ScratchDir;
+        fs::copy(fs::path(VELMORROW_SHOW_DIR) / "data", show->path() / "data");
+        const int watcher = inotify_init1(IN_NONBLOCK);
+        ASSERT_GE(watcher, 0);
+        ASSERT_GE(inotify_add_watch(watcher, (show->path() / "data").c_str(), IN_OPEN), 0);
+        const RunResult complete = runShot(show->path());
+        ASSERT_EQ(complete.exitCode, 0) << complete.errors;
+        alignas(inotify_event) char events[64 * 1024];
+        ssize_t length;
+        while ((length = read(watcher, events, sizeof events)) > 0) {
+            for (char* p = events; p < events + length;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(p);
+                if (event->len > 0) {
+                    loadedFiles.insert(event->name);
+                }
+                p += sizeof(inotify_event) + event->len;
+            }
+        }
+        close(watcher);
+        std::printf("start-up opened %zu data files\n", loadedFiles.size());
+    }
+    static void TearDownTestSuite() {
+        delete show;
+        show = nullptr;
+    }
+
+    static ScratchDir* show;
+    static std::set<std::string> loadedFiles;
+};
+ScratchDir* MissingFile::show = nullptr;
+std::set<std::string> MissingFile::loadedFiles;
+
+TEST_F(MissingFile, AnyLoadedFileMissingEndsStartUp) {
+    // The watch must see at least the lettering that the last step loads and
+    // the heightmap of the landscape flight.
+    for (const char* name : {"title.jpg", "end1.jpg", "end2.jpg", "end3.jpg", "map.jpg"}) {
+        EXPECT_EQ(loadedFiles.count(name), 1u) << name << " was not seen opening";
+    }
+    const fs::path data = show->path() / "data";
+    for (const std::string& name : loadedFiles) {
+        const fs::path aside = show->path() / (name + ".aside");
+        fs::rename(data / name, aside);
+        const RunResult run = runShot(show->path());
+        fs::rename(aside, data / name);
+        EXPECT_EQ(run.exitCode, 1) << "without " << name;
+        EXPECT_NE(run.errors.find("Failed to init."), std::string::npos) << "without " << name << ": " << run.errors;
+    }
+}
+
+// The loading card is optional: the show starts without it.
+TEST_F(MissingFile, MissingLoadingCardIsNoError) {
+    const fs::path data = show->path() / "data";
+    const fs::path aside = show->path() / "load.jpg.aside";
+    fs::rename(data / "load.jpg", aside);
+    const RunResult run = runShot(show->path());
+    fs::rename(aside, data / "load.jpg");
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(run.errors.find("Failed to init."), std::string::npos);
+}
+
+}  // namespace

@@ -1,13 +1,37 @@
 #include "app/music.h"
 
-// Not wired to the sound library yet: there is no soundtrack to play.
+#include "platform/audio.h"
+
+namespace {
+
+constexpr int kMixingRate = 44100;
+constexpr int kMixingChannels = 32;
+constexpr const char* kMusicFile = "music.mp3";
+
+}  // namespace
+
+// Version, device, stream, in that order; stops at the first failure and
+// leaves what was opened for the process exit that follows.
 bool openMusic() {
-    return true;
+    platform::AudioLayer& audio = platform::audio();
+    return audio.versionSupported() && audio.openDevice(kMixingRate, kMixingChannels) &&
+           audio.openStream(kMusicFile);
 }
 
+// Plays the stream; when it cannot start, the library is shut down here,
+// because the show ends without running freeDemo.
 bool startMusic() {
+    platform::AudioLayer& audio = platform::audio();
+    if (!audio.playStream()) {
+        audio.closeDevice();
+        return false;
+    }
     return true;
 }
 
+// Closes the stream, then the library.
 void stopMusic() {
+    platform::AudioLayer& audio = platform::audio();
+    audio.closeStream();
+    audio.closeDevice();
 }

@@ -6,6 +6,16 @@
 #include <algorithm>
 #include <utility>
 
+namespace {
+
+// A zero-filled array of n elements; no array for n = 0 (lights, cameras).
+template <class T>
+T* newArray(int32_t n) {
+    return n > 0 ? new T[n]() : nullptr;
+}
+
+}  // namespace
+
 // Copies positions, normals, texture coordinates and indices out of the object.
 ArrayMesh::ArrayMesh(const Object3ds& object) {
     const int32_t vertexCount = std::max(object.vertexCount, 0);
@@ -14,10 +24,10 @@ ArrayMesh::ArrayMesh(const Object3ds& object) {
     normalFloatCount = vertexCount * 3;
     texcoordFloatCount = texcoordPairs * 2;
     indexCount = std::max(object.faceCount, 0) * 3;
-    vertices = new float[vertexFloatCount];
-    normals = new float[normalFloatCount]();
-    texcoords = new float[texcoordFloatCount]();
-    indices = new uint32_t[indexCount];
+    vertices = newArray<float>(vertexFloatCount);
+    normals = newArray<float>(normalFloatCount);
+    texcoords = newArray<float>(texcoordFloatCount);
+    indices = newArray<uint32_t>(indexCount);
     for (int32_t i = 0; i < vertexCount; ++i) {
         vertices[3 * i] = object.vertices[i].x;
         vertices[3 * i + 1] = object.vertices[i].y;

@@ -101,6 +101,8 @@ TEST(ArrayMeshSetBuild, OneMeshPerObjectInOrder) {
     ASSERT_EQ(set.count, 3);
     EXPECT_EQ(set.meshes[0].indexCount, 3);
     EXPECT_EQ(set.meshes[1].indexCount, 0);
+    EXPECT_EQ(set.meshes[1].vertices, nullptr);
+    EXPECT_EQ(set.meshes[1].indices, nullptr);
     EXPECT_EQ(set.meshes[2].indexCount, 12);
     EXPECT_EQ(set.meshes[2].vertexFloatCount, 18);
     model.objects = nullptr;

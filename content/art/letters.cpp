@@ -30,7 +30,7 @@ Picture sign(int size, const std::string& text, Font font, float em, float cv, f
         Picture line = tint(streak(size, cv, 0.004f, 0.48f), kPaleBlue * streakStrength);
         out = combine(out, line, Blend::Add);
     }
-    return out;
+    return fadeBorder(out, 0.06f);
 }
 
 // A handle for a particle cloud: solid white strokes (red well above 128),
@@ -51,7 +51,7 @@ Picture handle(const std::string& text) {
 // square, so it sits above the handle's cloud on screen.
 Picture caption(const std::string& text) {
     Layer mask = textMask(256, text, Font::Sans, 36.0f, 0.42f, 0.22f, 0.8f, 4.0f);
-    return glowText(mask, 1.1f, 0.9f);
+    return fadeBorder(glowText(mask, 1.1f, 0.9f), 0.06f);
 }
 
 }  // namespace
@@ -68,7 +68,7 @@ void addLetteringRecipes(std::vector<PictureRecipe>& out) {
     out.push_back({"load.jpg", [] {
                        Picture title = sign(512, "Velmorrow", Font::SansBold, 92.0f, 0.44f, 0.84f, 4.0f, 1.0f, 0.8f);
                        Layer word = textMask(512, "loading", Font::Sans, 34.0f, 0.5f, 0.6f, 0.6f, 8.0f);
-                       return combine(title, glowText(word, 0.8f, 0.6f), Blend::Add);
+                       return fadeBorder(combine(title, glowText(word, 0.8f, 0.6f), Blend::Add), 0.06f);
                    }});
     out.push_back({"credit_code.jpg", [] { return caption("code"); }});
     out.push_back({"credit_gfx.jpg", [] { return caption("graphics"); }});
@@ -79,7 +79,7 @@ void addLetteringRecipes(std::vector<PictureRecipe>& out) {
     for (const char* name : {"arvok", "belmish", "corvant", "dulvex", "eskarn", "gorrim", "haldo", "fennow", "ixtrel"}) {
         std::string text = name;
         out.push_back({"greets_" + text + ".jpg",
-                       [text] { return sign(256, text, Font::SansBold, 54.0f, 0.5f, 0.88f, 2.0f, 1.0f, 0.7f); }});
+                       [text] { return sign(256, text, Font::SansBold, 54.0f, 0.5f, 0.8f, 2.0f, 1.0f, 0.7f); }});
     }
 }
 

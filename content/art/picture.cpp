@@ -259,6 +259,21 @@ void paste(Picture& dst, const Picture& src, int x, int y, Blend op) {
     }
 }
 
+Picture fadeBorder(const Picture& picture, float margin) {
+    Picture out(picture.size);
+    float inv = 1.0f / static_cast<float>(picture.size);
+    for (int y = 0; y < picture.size; ++y) {
+        float v = (y + 0.5f) * inv;
+        float wy = smoothstep(0.0f, margin, std::min(v, 1.0f - v));
+        for (int x = 0; x < picture.size; ++x) {
+            float u = (x + 0.5f) * inv;
+            float wx = smoothstep(0.0f, margin, std::min(u, 1.0f - u));
+            out.at(x, y) = picture.at(x, y) * (wx * wy);
+        }
+    }
+    return out;
+}
+
 Picture resize(const Picture& picture, int size) {
     Picture current = picture;
     while (current.size >= 2 * size && current.size % 2 == 0) {

@@ -101,6 +101,10 @@ Picture select(const Picture& a, const Picture& b, const Layer& mask);
 // outside dst are dropped.
 void paste(Picture& dst, const Picture& src, int x, int y, Blend op);
 
+// Fades the outer `margin` (picture units) of every side to black:
+// picture * w(u) * w(v), w(t) = smoothstep(0, margin, min(t, 1 - t)).
+Picture fadeBorder(const Picture& picture, float margin);
+
 // Bilinear resample to a new side (area-averaged when shrinking by 2^k).
 Picture resize(const Picture& picture, int size);
 

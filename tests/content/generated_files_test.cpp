@@ -1,0 +1,296 @@
+// The generated data/ files, read back with the program's own readers and
+// checked against what their scenes need.
+#include "content_files.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+using namespace contenttest;
+
+namespace {
+
+bool isPowerOfTwo(int n) {
+    return n > 0 && (n & (n - 1)) == 0;
+}
+
+// Smallest and largest of one coordinate over an object's vertices.
+struct Span {
+    float lo = 1e30f, hi = -1e30f;
+};
+Span span(const Object3ds& o, float Vec3::*axis) {
+    Span s;
+    for (int k = 0; k < o.vertexCount; ++k) {
+        s.lo = std::min(s.lo, o.vertices[k].*axis);
+        s.hi = std::max(s.hi, o.vertices[k].*axis);
+    }
+    return s;
+}
+
+// Signed volume of a closed triangle mesh: positive when its faces wind
+// counter-clockwise seen from outside.
+double signedVolume(const Object3ds& o) {
+    double v = 0.0;
+    for (int k = 0; k < o.faceCount; ++k) {
+        const Vec3 &a = o.vertices[o.faces[k].a], &b = o.vertices[o.faces[k].b], &c = o.vertices[o.faces[k].c];
+        v += (a.x * (b.y * c.z - b.z * c.y) - a.y * (b.x * c.z - b.z * c.x) + a.z * (b.x * c.y - b.y * c.x)) / 6.0;
+    }
+    return v;
+}
+
+float maxDistanceFromOrigin(const Object3ds& o) {
+    float d = 0.0f;
+    for (int k = 0; k < o.vertexCount; ++k) {
+        const Vec3& p = o.vertices[k];
+        d = std::max(d, std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z));
+    }
+    return d;
+}
+
+}  // namespace
+
+class GeneratedPicture : public ::testing::TestWithParam<PictureFile> {};
+
+TEST_P(GeneratedPicture, IsASquarePowerOfTwoColourJpeg) {
+    DecodedPicture picture(dataPath(GetParam().name));
+    ASSERT_TRUE(picture.ok) << GetParam().name;
+    EXPECT_EQ(picture.image.components, 3);
+    EXPECT_EQ(picture.image.width, picture.image.height);
+    EXPECT_TRUE(isPowerOfTwo(picture.image.width));
+    EXPECT_GE(picture.image.width, 2);
+    EXPECT_LE(picture.image.width, 1024);
+}
+
+TEST_P(GeneratedPicture, IsNotBlankAndSpritesHaveABlackBorder) {
+    DecodedPicture picture(dataPath(GetParam().name));
+    ASSERT_TRUE(picture.ok);
+    int n = picture.image.width;
+    int brightest = 0;
+    for (int y = 0; y < n; ++y) {
+        for (int x = 0; x < n; ++x) {
+            brightest = std::max(brightest, picture.at(x, y, 0) + picture.at(x, y, 1) + picture.at(x, y, 2));
+        }
+    }
+    EXPECT_GT(brightest, 3 * 60) << "nothing visible in " << GetParam().name;
+    if (!GetParam().alphaLoaded) {
+        return;
+    }
+    // Additive sprites: the outermost ring of pixels must be (JPEG-)black.
+    int worst = 0;
+    for (int k = 0; k < n; ++k) {
+        for (int c = 0; c < 3; ++c) {
+            worst = std::max({worst, picture.at(k, 0, c), picture.at(k, n - 1, c), picture.at(0, k, c), picture.at(n - 1, k, c)});
+        }
+    }
+    EXPECT_LE(worst, 4) << GetParam().name << " has a visible edge";
+}
+
+// Test names from file names: "tex_tor.jpg" -> "tex_tor_jpg".
+std::string testName(const char* file) {
+    std::string s = file;
+    std::replace(s.begin(), s.end(), '.', '_');
+    return s;
+}
+
+INSTANTIATE_TEST_SUITE_P(Data, GeneratedPicture, ::testing::ValuesIn(pictureFiles()),
+                         [](const ::testing::TestParamInfo<PictureFile>& param) { return testName(param.param.name); });
+
+class GeneratedModel : public ::testing::TestWithParam<ModelFile> {};
+
+TEST_P(GeneratedModel, LoadsWithEnoughObjectsAndTextureCoordinates) {
+    LoadedModel m(dataPath(GetParam().name));
+    ASSERT_TRUE(m.ok) << GetParam().name;
+    ASSERT_GE(m.model->objectCount, GetParam().minObjects);
+    for (int k = 0; k < m.model->objectCount; ++k) {
+        const Object3ds& o = m.object(k);
+        SCOPED_TRACE(k);
+        EXPECT_GT(o.faceCount, 0);
+        EXPECT_LE(o.vertexCount, 65535);
+        EXPECT_LE(o.faceCount, 65535);
+        EXPECT_EQ(o.hasTexcoords, 1);
+        EXPECT_EQ(o.texcoordCount, o.vertexCount);
+        for (int f = 0; f < o.faceCount; ++f) {
+            ASSERT_LT(std::max({o.faces[f].a, o.faces[f].b, o.faces[f].c}), o.vertexCount);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Data, GeneratedModel, ::testing::ValuesIn(modelFiles()),
+                         [](const ::testing::TestParamInfo<ModelFile>& param) { return testName(param.param.name); });
+
+// Closed solids wind counter-clockwise seen from outside (the reader's axis
+// turn included), so their signed volume is positive and near the shape's.
+TEST(GeneratedModels, ClosedSolidsFaceOutwards) {
+    const struct {
+        const char* file;
+        int object;
+        double lo, hi;  // expected volume range
+    } cases[] = {
+        // Chamfered cube of side 50: less than 50^3, more than the inner cube of side 38.
+        {"chamfer.3ds", 0, 38.0 * 38 * 38, 50.0 * 50 * 50},
+        // Torus R 22, r 5: 2 pi^2 R r^2 = 10856, a little less when faceted.
+        {"tor.3ds", 0, 10856 * 0.95, 10856 * 1.0},
+        // Sphere of radius 50: 523599, less when faceted.
+        {"sphere.3ds", 0, 523599 * 0.95, 523599 * 1.0},
+        // Spiky crystal: at least the inscribed sphere-ish body, at most a ball of radius 8.
+        {"geo.3ds", 0, 300.0, 4.0 / 3 * 3.1416 * 512},
+    };
+    for (const auto& c : cases) {
+        LoadedModel m(dataPath(c.file));
+        ASSERT_TRUE(m.ok) << c.file;
+        double v = signedVolume(m.object(c.object));
+        EXPECT_GT(v, c.lo) << c.file;
+        EXPECT_LT(v, c.hi) << c.file;
+    }
+}
+
+TEST(GeneratedModels, ChamferCubeIsFiftyAcrossAroundTheOrigin) {
+    LoadedModel m(dataPath("chamfer.3ds"));
+    ASSERT_TRUE(m.ok);
+    for (auto axis : {&Vec3::x, &Vec3::y, &Vec3::z}) {
+        Span s = span(m.object(0), axis);
+        EXPECT_NEAR(s.lo, -25.0f, 2.0f);
+        EXPECT_NEAR(s.hi, 25.0f, 2.0f);
+    }
+}
+
+// The camera flies through the torus opening at height 20 along x: the ring
+// stands in the x-y plane around (0, 20, 0).
+TEST(GeneratedModels, TorusStandsUprightWithAnOpeningAtHeightTwenty) {
+    LoadedModel m(dataPath("tor.3ds"));
+    ASSERT_TRUE(m.ok);
+    const Object3ds& o = m.object(0);
+    Span z = span(o, &Vec3::z), y = span(o, &Vec3::y), x = span(o, &Vec3::x);
+    EXPECT_NEAR(z.lo, -5.0f, 0.5f);
+    EXPECT_NEAR(z.hi, 5.0f, 0.5f);
+    EXPECT_NEAR(y.lo, 20.0f - 27.0f, 0.5f);
+    EXPECT_NEAR(y.hi, 20.0f + 27.0f, 0.5f);
+    EXPECT_NEAR(x.hi, 27.0f, 0.5f);
+    float opening = 1e9f;
+    for (int k = 0; k < m.model->objectCount; ++k) {
+        for (int v = 0; v < m.object(k).vertexCount; ++v) {
+            const Vec3& p = m.object(k).vertices[v];
+            opening = std::min(opening, std::hypot(p.x, p.y - 20.0f));
+        }
+    }
+    EXPECT_GT(opening, 12.0f);  // clear of the camera and the nebula (y 9..33 near x = 0)
+}
+
+TEST(GeneratedModels, TunnelIsATubeAlongMinusZ) {
+    LoadedModel m(dataPath("tunnel.3ds"));
+    ASSERT_TRUE(m.ok);
+    const Object3ds& o = m.object(0);
+    Span z = span(o, &Vec3::z);
+    EXPECT_NEAR(z.hi, 20.0f, 1.0f);
+    EXPECT_NEAR(z.lo, -460.0f, 1.0f);
+    EXPECT_EQ(o.faceCount, 2 * 32 * 100);
+    for (int k = 0; k < o.vertexCount; ++k) {
+        ASSERT_NEAR(std::hypot(o.vertices[k].x, o.vertices[k].y), 100.0f, 0.5f);
+        // u runs around (0..1), v along (0 at the mouth, 1 at the far end).
+        ASSERT_GE(o.texcoords[k].u, 0.0f);
+        ASSERT_LE(o.texcoords[k].u, 1.0f);
+        ASSERT_NEAR(o.texcoords[k].v, (20.0f - o.vertices[k].z) / 480.0f, 1e-3f);
+    }
+}
+
+TEST(GeneratedModels, ChasedCrystalSizeAndFaceCount) {
+    LoadedModel m(dataPath("geo.3ds"));
+    ASSERT_TRUE(m.ok);
+    EXPECT_GE(m.object(0).faceCount, 80);
+    EXPECT_LE(m.object(0).faceCount, 400);
+    EXPECT_NEAR(maxDistanceFromOrigin(m.object(0)), 8.0f, 2.0f);
+}
+
+TEST(GeneratedModels, SphereIsLeanAndFiftyInRadius) {
+    LoadedModel m(dataPath("sphere.3ds"));
+    ASSERT_TRUE(m.ok);
+    EXPECT_GE(m.object(0).faceCount, 500);
+    EXPECT_LE(m.object(0).faceCount, 1000);
+    for (int k = 0; k < m.object(0).vertexCount; ++k) {
+        const Vec3& p = m.object(0).vertices[k];
+        ASSERT_NEAR(std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z), 50.0f, 0.01f);
+    }
+}
+
+TEST(GeneratedModels, BeamWidensAlongMinusZ) {
+    LoadedModel m(dataPath("beam.3ds"));
+    ASSERT_TRUE(m.ok);
+    const Object3ds& o = m.object(0);
+    Span z = span(o, &Vec3::z);
+    EXPECT_NEAR(z.hi, 0.0f, 0.01f);
+    EXPECT_NEAR(z.lo, -40.0f, 0.01f);
+    float narrow = 0.0f, wide = 0.0f;
+    for (int k = 0; k < o.vertexCount; ++k) {
+        float r = std::hypot(o.vertices[k].x, o.vertices[k].y);
+        if (o.vertices[k].z > -0.01f) narrow = std::max(narrow, r);
+        if (o.vertices[k].z < -39.99f) wide = std::max(wide, r);
+    }
+    EXPECT_LT(narrow, 8.0f);
+    EXPECT_NEAR(wide, 20.0f, 2.0f);
+}
+
+// Arena: the lift (object 24) is a column whose top is at the floor, y = -20;
+// the dome (22) stands on it with a radius of about 70; the base of the
+// sculpture rests at y = -40 and its spinning part stays within 40 units.
+TEST(GeneratedModels, ArenaLiftDomeAndSculptureFit) {
+    LoadedModel arena(dataPath("arena.3ds"));
+    ASSERT_TRUE(arena.ok);
+    ASSERT_GE(arena.model->objectCount, 25);
+    Span liftY = span(arena.object(24), &Vec3::y);
+    EXPECT_NEAR(liftY.hi, -20.0f, 0.01f);
+    EXPECT_LT(liftY.lo, -130.0f);  // deep enough to stay a column when lowered 110 units
+    Span domeY = span(arena.object(22), &Vec3::y), domeX = span(arena.object(22), &Vec3::x);
+    EXPECT_NEAR(domeY.lo, -20.0f, 0.5f);
+    EXPECT_NEAR(domeX.hi, 70.0f, 5.0f);
+    EXPECT_GT(domeY.hi, -20.0f + 19.9f + 40.0f);  // over the spinning sculpture
+    Span floorY = span(arena.object(0), &Vec3::y);
+    EXPECT_NEAR(floorY.hi, -20.0f, 0.01f);
+
+    LoadedModel tennis(dataPath("tennis.3ds"));
+    ASSERT_TRUE(tennis.ok);
+    ASSERT_GE(tennis.model->objectCount, 10);
+    EXPECT_NEAR(std::min(span(tennis.object(0), &Vec3::y).lo, span(tennis.object(1), &Vec3::y).lo), -40.0f, 0.01f);
+    for (int k = 2; k < tennis.model->objectCount; ++k) {
+        EXPECT_LE(maxDistanceFromOrigin(tennis.object(k)), 40.0f) << "object " << k;
+    }
+}
+
+// Greets stage: pole k stands at post k of the greetings, in their order.
+TEST(GeneratedModels, GreetPolesStandAtThePosts) {
+    const struct {
+        int object;
+        float x, z;
+    } poles[] = {{3, -28, 11}, {4, -52, -6}, {5, -28, 41}, {7, 28, 11}, {9, 50, -9},
+                 {11, 73, 11}, {13, 0, -30}, {15, 29, -35}, {17, 50, -56}};
+    LoadedModel m(dataPath("greets.3ds"));
+    ASSERT_TRUE(m.ok);
+    ASSERT_GE(m.model->objectCount, 19);
+    for (const auto& pole : poles) {
+        const Object3ds& o = m.object(pole.object);
+        Span x = span(o, &Vec3::x), z = span(o, &Vec3::z);
+        EXPECT_NEAR((x.lo + x.hi) * 0.5f, pole.x, 0.5f) << "object " << pole.object;
+        EXPECT_NEAR((z.lo + z.hi) * 0.5f, pole.z, 0.5f) << "object " << pole.object;
+        EXPECT_LT(x.hi - x.lo, 4.0f);  // a pole, not a pedestal
+    }
+}
+
+// Each ring sculpture: seven nested rings centred on the origin, radii 1..6,
+// no two of the same size.
+TEST(GeneratedModels, RingSculpturesAreSevenNestedRings) {
+    for (const char* file : {"lotr.3ds", "lotr2.3ds", "lotr3.3ds"}) {
+        LoadedModel m(dataPath(file));
+        ASSERT_TRUE(m.ok) << file;
+        std::vector<float> radii;
+        for (int k = 0; k < 7; ++k) {
+            radii.push_back(maxDistanceFromOrigin(m.object(k)));
+            EXPECT_GE(radii.back(), 0.8f) << file;
+            EXPECT_LE(radii.back(), 7.0f) << file;
+        }
+        std::sort(radii.begin(), radii.end());
+        for (int k = 1; k < 7; ++k) {
+            EXPECT_GT(radii[k] - radii[k - 1], 0.4f) << file;
+        }
+    }
+}

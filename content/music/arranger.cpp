@@ -24,7 +24,7 @@ struct Routing {
 
 Routing routingOf(Part part) {
     switch (part) {
-    case Part::Kick: return {Instrument::Kick, false, 0.55f, 0.0f, 0.0f, 0.02f};
+    case Part::Kick: return {Instrument::Kick, false, 0.45f, 0.0f, 0.0f, 0.02f};
     case Part::Snare: return {Instrument::Snare, false, 0.34f, 0.05f, 0.0f, 0.20f};
     case Part::Clap: return {Instrument::Clap, false, 0.30f, -0.05f, 0.05f, 0.25f};
     case Part::ClosedHat: return {Instrument::ClosedHat, false, 0.22f, 0.3f, 0.0f, 0.05f};
@@ -33,10 +33,10 @@ Routing routingOf(Part part) {
     case Part::ReverseCrash: return {Instrument::ReverseCrash, false, 0.25f, 0.0f, 0.0f, 0.30f};
     case Part::Riser: return {Instrument::Riser, false, 0.30f, 0.0f, 0.10f, 0.30f};
     case Part::Impact: return {Instrument::Impact, false, 0.40f, 0.0f, 0.0f, 0.35f};
-    case Part::Pad: return {Instrument::Pad, true, 0.09f, 0.0f, 0.0f, 0.45f};
-    case Part::Bass: return {Instrument::Bass, true, 0.26f, 0.0f, 0.0f, 0.0f};
+    case Part::Pad: return {Instrument::Pad, true, 0.10f, 0.0f, 0.0f, 0.45f};
+    case Part::Bass: return {Instrument::Bass, true, 0.22f, 0.0f, 0.0f, 0.0f};
     case Part::Arp: return {Instrument::Pluck, true, 0.16f, -0.35f, 0.40f, 0.25f};
-    case Part::Lead: return {Instrument::Lead, true, 0.22f, 0.1f, 0.30f, 0.30f};
+    case Part::Lead: return {Instrument::Lead, true, 0.26f, 0.1f, 0.30f, 0.30f};
     case Part::Supersaw: return {Instrument::Supersaw, true, 0.20f, 0.0f, 0.20f, 0.30f};
     case Part::Bell: return {Instrument::Bell, true, 0.20f, 0.2f, 0.35f, 0.45f};
     case Part::Blip: return {Instrument::Blip, true, 0.18f, -0.2f, 0.45f, 0.40f};
@@ -234,7 +234,7 @@ private:
                 return;
             }
             const size_t held = heldSteps(steps, index, [](char c) { return c == '-'; });
-            const double length = static_cast<double>(held) * kSecondsPerStep * (held > 1 ? 0.95 : gate);
+            const double length = static_cast<double>(held) * kSecondsPerStep * (held > 1 ? 1.0 : gate);
             const bool accent = std::isupper(static_cast<unsigned char>(symbol)) != 0;
             add(time, length, (this->*pitchOf)(symbol, barAt(time) + 1e-6), accent ? 1.0f : 0.6f);
         });

@@ -25,8 +25,20 @@ float saturate(float x, float drive) {
     return std::tanh(drive * x) / std::tanh(drive);
 }
 
+// Fades the last few milliseconds of a voice to zero, so a drum cut at its
+// fixed length does not end with a click.
+void fadeTail(StereoBuffer& voice) {
+    const size_t length = std::min(voice.frames() / 4, static_cast<size_t>(toSamples(0.02)));
+    for (size_t k = 0; k < length; ++k) {
+        const size_t i = voice.frames() - 1 - k;
+        const float gain = static_cast<float>(k) / static_cast<float>(length);
+        voice.left[i] *= gain;
+        voice.right[i] *= gain;
+    }
+}
+
 StereoBuffer kick(const Note& note) {
-    StereoBuffer out = voiceBuffer(0.45f);
+    StereoBuffer out = voiceBuffer(0.6f);
     Sine body;
     Noise noise(note.seed);
     OnePole clickFilter;
@@ -147,6 +159,7 @@ StereoBuffer crash(const Note& note, float seconds) {
 
 StereoBuffer reverseCrash(const Note& note) {
     StereoBuffer out = crash(note, note.lengthSeconds);
+    fadeTail(out);  // becomes a fade-in once reversed
     std::reverse(out.left.begin(), out.left.end());
     std::reverse(out.right.begin(), out.right.end());
     return out;
@@ -244,7 +257,7 @@ StereoBuffer bass(const Note& note) {
             filter.tune(base * (1.0f + 6.0f * sweep), resonance);
         }
         filter.tick(saw.next(hz) + 0.4f * square.next(hz));
-        const float x = 0.6f * filter.low + 0.5f * sub.next(hz * 0.5f);
+        const float x = 0.65f * filter.low + 0.4f * sub.next(hz * 0.5f);
         const float y = env.next() * saturate(x, 1.4f) * (0.6f + 0.4f * note.velocity);
         out.left[i] = y;
         out.right[i] = y;
@@ -379,9 +392,7 @@ StereoBuffer blip(const Note& note) {
     return out;
 }
 
-}  // namespace
-
-StereoBuffer renderNote(Instrument instrument, const Note& note) {
+StereoBuffer renderVoice(Instrument instrument, const Note& note) {
     switch (instrument) {
     case Instrument::Kick: return kick(note);
     case Instrument::Snare: return snare(note);
@@ -401,6 +412,16 @@ StereoBuffer renderNote(Instrument instrument, const Note& note) {
     case Instrument::Blip: return blip(note);
     }
     return StereoBuffer();
+}
+
+}  // namespace
+
+StereoBuffer renderNote(Instrument instrument, const Note& note) {
+    StereoBuffer voice = renderVoice(instrument, note);
+    if (instrument != Instrument::ReverseCrash) {
+        fadeTail(voice);
+    }
+    return voice;
 }
 
 }  // namespace music

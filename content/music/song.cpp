@@ -32,8 +32,8 @@ const char* const kSixteenthHats = "ooxoooxoooxoooxo";
 const char* const kEighthRoll = "x.x.x.x.x.x.x.x.";
 const char* const kSixteenthRoll = "xxxxxxxxxxxxxxxx";
 
-// ---- bass, one bar of sixteenths ----
-const char* const kDrone = "x---------------";
+// ---- bass, sixteenths ----
+const char* const kDrone = "x-------------------------------";  // two bars
 const char* const kOffbeatBass = "..x...x...x...x.";
 const char* const kArenaBass = "..x.o.x...x.o.x.";
 const char* const kAcidBass = "XxoxXxo.xXoxXxox";
@@ -90,15 +90,19 @@ Song buildSoundtrack() {
     // Each section ends with its scene; the last bar before a change into a
     // beat drops kick and bass, so the new section lands as a drop.
     song.sections = {
+        // Ambient: pads open from near silence, bells, a slow arpeggio and a
+        // sub drone; a riser and a reversed crash swell into the first flash.
         {"opening", 0.0, 43.0, "Am:4 F:4 C:4 G:4 Am:2 F:2 G:2", 0.0f,
          {
              {Part::Pad, "", 0, 21.5f, 0.2f, 1.0f, 0.1f, 0.7f},
              {Part::Bell, kOpeningBells, 2, 20, 0.5f, 0.9f, 0.2f, 0.6f},
              {Part::Arp, kSlowArp, 8, 21.5f, 0.25f, 0.8f, 0.15f, 0.6f, 12},
-             {Part::Bass, kDrone, 4, 20.5f, 0.45f, 0.8f, 0.05f, 0.15f},
+             {Part::Bass, kDrone, 4, 20.5f, 0.0f, 0.8f, 0.05f, 0.15f},
              {Part::Riser, "", 15.5f, 21.5f, 0.0f, 1.0f, 0.5f, 0.5f},
              {Part::ReverseCrash, "", 19.5f, 21.5f, 1.0f, 1.0f, 0.5f, 0.5f},
          }},
+        // The beat enters: four-to-the-floor, offbeat bass, hats, claps, a
+        // plucked arpeggio and a first, quiet hint of the theme.
         {"landscape", 43.0, 95.0, "Am:2 F:2 C:2 G:2", 0.5f,
          {
              {Part::Impact, "", 0, 1, 1.0f, 1.0f, 0.5f, 0.5f},
@@ -115,6 +119,8 @@ Song buildSoundtrack() {
              {Part::Snare, kSixteenthRoll, 25, 26, 0.6f, 1.0f, 0.5f, 0.8f},
              {Part::Riser, "", 22, 26, 0.0f, 1.0f, 0.5f, 0.5f},
          }},
+        // Driving: a resonant sixteenth bass whose filter opens across the
+        // section, open hats, a crash every four bars, Am G F E.
         {"tunnel", 95.0, 129.0, "Am:1 G:1 F:1 E:1", 0.6f,
          {
              {Part::Impact, "", 0, 1, 1.0f, 1.0f, 0.5f, 0.5f},
@@ -129,6 +135,8 @@ Song buildSoundtrack() {
              {Part::Snare, kSixteenthRoll, 16, 17, 0.5f, 1.0f, 0.6f, 0.9f},
              {Part::Riser, "", 13, 17, 0.0f, 1.0f, 0.5f, 0.5f},
          }},
+        // Breakdown: no beat, pads, bubbling blips and the theme on bells;
+        // the kick and a snare roll come back to build into the arena.
         {"blobs", 129.0, 161.5, "Am:2 F:2 C:2 G:2", 0.4f,
          {
              {Part::Crash, everyBars(32), 0, 1, 0.8f, 0.8f, 0.5f, 0.5f},
@@ -142,6 +150,8 @@ Song buildSoundtrack() {
              {Part::Snare, kSixteenthRoll, 14, 16.25f, 0.6f, 1.0f, 0.5f, 0.9f},
              {Part::Riser, "", 12, 16.25f, 0.0f, 1.0f, 0.5f, 0.5f},
          }},
+        // The main theme on the lead over the full groove; the second time
+        // round doubled by bells an octave up, with the arpeggio.
         {"arena", 161.5, 228.5, "Am:2 F:2 C:2 G:2", 0.55f,
          {
              {Part::Impact, "", 0, 1, 1.0f, 1.0f, 0.5f, 0.5f},
@@ -160,6 +170,8 @@ Song buildSoundtrack() {
              {Part::Snare, kSixteenthRoll, 31.5f, 33.5f, 0.4f, 1.0f, 0.5f, 0.9f},
              {Part::Riser, "", 29.5f, 33.5f, 0.0f, 1.0f, 0.5f, 0.5f},
          }},
+        // The most intense: rolling bass, sixteenth hats, a crash every two
+        // bars, the theme on a wide supersaw, two arpeggios, claps on every beat.
         {"tornado", 228.5, 258.0, "Am:2 F:2 C:2 G:2", 0.65f,
          {
              {Part::Impact, "", 0, 1, 1.0f, 1.0f, 0.5f, 0.5f},
@@ -171,10 +183,15 @@ Song buildSoundtrack() {
              {Part::ClosedHat, kSixteenthHats, 0, 14.75f, 0.9f, 0.9f, 0.8f, 0.8f},
              {Part::OpenHat, kOffbeatHats, 0, 14.75f, 0.9f, 0.9f, 0.7f, 0.7f},
              {Part::Pad, "", 0, 14.75f, 0.7f, 0.7f, 0.75f, 0.8f},
-             {Part::Supersaw, kTheme, 0, 14.75f, 1.0f, 1.0f, 0.75f, 0.9f},
+             {Part::Supersaw, kTheme, 0, 14.75f, 1.0f, 1.0f, 0.8f, 1.0f},
              {Part::Arp, kTornadoArp, 0, 14.75f, 0.8f, 0.8f, 0.8f, 0.9f, 12},
+             {Part::Arp, kTornadoArp, 4, 14.75f, 0.4f, 0.6f, 0.9f, 1.0f, 24},
+             {Part::Clap, kFourToTheFloor, 8, 13.75f, 0.6f, 0.8f, 0.8f, 0.8f},
+             {Part::Riser, "", 10.75f, 14.75f, 0.0f, 0.8f, 0.5f, 0.5f},
              {Part::Snare, kSixteenthRoll, 13.75f, 14.75f, 0.6f, 1.0f, 0.8f, 1.0f},
          }},
+        // Long and melodic, in the relative major's colours: bells alone, then
+        // a half-time groove, the melody on the lead, a counter line above.
         {"greetings", 258.0, 358.5, "F:2 G:2 Em:2 Am:2 Dm:2 G:2 C:2 E:2", 0.35f,
          {
              {Part::Pad, "", 0, 50.25f, 0.9f, 0.9f, 0.4f, 0.6f},
@@ -191,11 +208,14 @@ Song buildSoundtrack() {
              {Part::Crash, everyBars(16), 16, 48, 0.7f, 0.7f, 0.5f, 0.5f},
              {Part::Bell, kOpeningBells, 48, 50.25f, 0.7f, 0.7f, 0.3f, 0.3f},
          }},
+        // Outro: pads, the theme's first phrase on bells, a soft drone, all
+        // fading to silence by 379.5 s.
         {"closing", 358.5, 380.0, "Am:2 F:2 C:2 Am:5", 0.0f,
          {
              {Part::Pad, "", 0, 10.75f, 1.0f, 1.0f, 0.5f, 0.2f},
              {Part::Bell, kClosingBells, 0, 8, 0.8f, 0.7f, 0.3f, 0.2f},
              {Part::Arp, kSlowArp, 0, 6, 0.5f, 0.1f, 0.4f, 0.2f, 12},
+             {Part::Bass, kDrone, 1, 10.75f, 0.5f, 0.3f, 0.05f, 0.05f},
          }},
     };
     return song;

@@ -13,6 +13,7 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -164,6 +165,31 @@ TEST_F(ScratchShowDirectory, UnplayableSoundtrackFailsBeforeAnySceneFile) {
     EXPECT_EQ(sceneFilesOpened(), 0);
     ASSERT_EQ(recorder.calls.size(), 3u);
     EXPECT_EQ(recorder.calls.back(), "openStream music.mp3");
+}
+
+TEST_F(ScratchShowDirectory, NoAudioDeviceFailsBeforeAnySceneFile) {
+    fs::copy_file(fs::path(VELMORROW_SHOW_DIR) / "music.mp3", root_ / "music.mp3");
+    const std::string previousDriver = std::getenv("SDL_AUDIODRIVER") ? std::getenv("SDL_AUDIODRIVER") : "";
+    setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
+    displaySettings.music = true;
+    const bool loaded = initDemo();
+    setenv("SDL_AUDIODRIVER", previousDriver.c_str(), 1);
+    EXPECT_FALSE(loaded);
+    EXPECT_EQ(sceneFilesOpened(), 0);
+    const std::vector<std::string> expected = {"versionSupported", "openDevice 44100 32"};
+    EXPECT_EQ(recorder.calls, expected);
+}
+
+TEST_F(ScratchShowDirectory, WithTheSoundtrackLoadingGoesOnToTheScenesAndStopClosesIt) {
+    fs::copy_file(fs::path(VELMORROW_SHOW_DIR) / "music.mp3", root_ / "music.mp3");
+    displaySettings.music = true;
+    initDemo();  // fails at the first (empty) scene file
+    EXPECT_GE(sceneFilesOpened(), 1);
+    freeDemo();
+    const std::vector<std::string> expected = {"versionSupported", "openDevice 44100 32", "openStream music.mp3",
+                                               "closeStream", "closeDevice"};
+    EXPECT_EQ(recorder.calls, expected);
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
 }
 
 // Scripted answers: each failing step stops the sequence right there.

@@ -148,15 +148,16 @@ Sheet pictureSheet(const std::vector<std::pair<std::string, Picture>>& pictures)
 }
 
 Sheet modelSheet(const std::vector<std::pair<std::string, ModelSpec>>& models) {
-    const int view = 240;
+    const int view = 220, perRow = 2;
     const View views[3] = {{35.0f, 20.0f}, {-30.0f, 62.0f}, {95.0f, 4.0f}};
-    int cellH = view + kLabel + kGap;
+    int cellW = 3 * (view + kGap) + 2 * kGap, cellH = view + kLabel + kGap;
+    int rows = (static_cast<int>(models.size()) + perRow - 1) / perRow;
     Color background{0.1f, 0.1f, 0.12f};
-    Sheet s = blankSheet(3 * (view + kGap) + kGap, static_cast<int>(models.size()) * cellH + kGap, background);
+    Sheet s = blankSheet(perRow * cellW + kGap, rows * cellH + kGap, background);
     for (size_t k = 0; k < models.size(); ++k) {
-        int cy = kGap + static_cast<int>(k) * cellH;
+        int cx = kGap + static_cast<int>(k % perRow) * cellW, cy = kGap + static_cast<int>(k / perRow) * cellH;
         for (int v = 0; v < 3; ++v) {
-            drawModel(s, models[k].second, kGap + v * (view + kGap), cy, view, views[v]);
+            drawModel(s, models[k].second, cx + v * (view + kGap), cy, view, views[v]);
         }
         size_t faces = 0;
         for (const Mesh& m : models[k].second.objects) {
@@ -164,7 +165,7 @@ Sheet modelSheet(const std::vector<std::pair<std::string, ModelSpec>>& models) {
         }
         label(s, models[k].first + "  (" + std::to_string(models[k].second.objects.size()) + " objects, " +
                      std::to_string(faces) + " faces)",
-              kGap, cy + view, 3 * view, background);
+              cx, cy + view, 3 * view, background);
     }
     return s;
 }

@@ -29,21 +29,24 @@ ModelSpec chamfer() {
     return single(named(chamferBox({25, 25, 25}, 6.0f, 1.0f / 50.0f), "chamfer", ""), "chrome");
 }
 
-// The torus gate: ring centre (0, 20, 0) in the x-y plane, major radius 22,
-// tube 5, with eight ribs around the tube.
+// The torus gate: ring centre (0, 20, 0) in the x-y plane, major radius 20,
+// tube 4.5, with eight thin ribs around the tube. The terrain camera circles
+// it at about 28 units from the ring centre and the finale's camera passes
+// through the opening 6 units off centre: these sizes keep both at least 7
+// units (beyond the near plane) from the surface.
 ModelSpec gate() {
     ModelSpec spec;
     spec.materials.push_back({"tor"});
-    Mesh body = torus(22.0f, 5.0f, 48, 18, 8.0f, 1.0f);
+    Mesh body = torus(20.0f, 4.5f, 48, 18, 8.0f, 1.0f);
     body = translated(rotated(body, 90.0f, {1, 0, 0}), {0, 20, 0});
     spec.objects.push_back(named(body, "torus", "tor"));
     Mesh ribs;
     for (int k = 0; k < 8; ++k) {
         // A small ring around the tube, centred on the big circle at angle a.
         float a = (k + 0.5f) * 2.0f * kPi / 8.0f;
-        Mesh rib = torus(5.5f, 0.8f, 20, 8, 2.0f, 1.0f);
+        Mesh rib = torus(4.8f, 0.45f, 20, 8, 2.0f, 1.0f);
         rib = rotated(rib, 90.0f, {1, 0, 0});               // axis Y -> Z, the tube's direction at x = 22
-        rib = translated(rib, {22.0f, 0, 0});                // onto the big circle
+        rib = translated(rib, {20.0f, 0, 0});                // onto the big circle
         rib = rotated(rib, a * 180.0f / kPi, {0, 1, 0});     // around the big ring (in x-z)
         rib = translated(rotated(rib, 90.0f, {1, 0, 0}), {0, 20, 0});
         append(ribs, rib);
@@ -52,10 +55,13 @@ ModelSpec gate() {
     return spec;
 }
 
-// The tunnel: a tube of radius 100 along -z from z = +20 to -460, 32 segments
-// around and 100 along, facing inwards; u around, v along.
+// The tunnel: a tube of radius 100 along -z from z = +20 to -460, 64 segments
+// around and 100 along, facing inwards; u around, v along. The scene's wave
+// (sin(y / 2 pi) over a radius of 100) turns about 16 radians per radian
+// around the tube near its sides; 64 segments keep that a wave, 32 would
+// fold it into zig-zags.
 ModelSpec tube() {
-    Mesh m = parametric(32, 100, 1.0f, 1.0f, [](float u, float v) {
+    Mesh m = parametric(64, 100, 1.0f, 1.0f, [](float u, float v) {
         float a = 2.0f * kPi * (u == 1.0f ? 0.0f : u);
         return V3{100.0f * std::cos(a), 100.0f * std::sin(a), 20.0f - 480.0f * v};
     });

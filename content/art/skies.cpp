@@ -61,7 +61,7 @@ Color nebulaSky(V3 d) {
     Color c = sampleRamp(ramp, density * 1.15f);
     // A faint blue glow along the whole band, even where the cloud is thin.
     c = c + Color{0.02f, 0.035f, 0.1f} * band;
-    c = c + stars(d, 38.0f, 0.55f, 0.0042f, 41) + stars(d, 110.0f, 0.5f, 0.0021f, 43) * 0.6f;
+    c = c + stars(d, 38.0f, 0.3f, 0.0042f, 41) + stars(d, 110.0f, 0.3f, 0.0021f, 43) * 0.45f;
     return c;
 }
 

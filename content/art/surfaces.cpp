@@ -49,7 +49,7 @@ Picture tunnel() {
         float du = std::fmin(u, 1.0f - u), dv = std::fmin(v, 1.0f - v);
         float edge = std::fmin(du, dv);
         float bevel = smoothstep(0.0f, 0.04f, edge);
-        Color steel = mix(Color{0.12f, 0.13f, 0.2f}, Color{0.3f, 0.33f, 0.42f}, g);
+        Color steel = mix(Color{0.26f, 0.28f, 0.4f}, Color{0.55f, 0.58f, 0.72f}, g);
         steel = steel * (0.45f + 0.55f * bevel);
         // Highlight on the upper bevel, shadow on the lower.
         if (edge < 0.04f && v < 0.04f) {
@@ -64,7 +64,7 @@ Picture tunnel() {
                 rivets += std::exp(-d2 / (2.0f * 0.012f * 0.012f));
             }
         }
-        return steel + Color{0.55f, 0.8f, 1.0f} * strip + Color{0.4f, 0.5f, 0.9f} * strip2 +
+        return steel + Color{0.6f, 0.85f, 1.0f} * (strip * 1.3f) + Color{0.4f, 0.5f, 0.9f} * strip2 +
                Color{0.6f, 0.62f, 0.7f} * (rivets * 0.6f);
     });
 }

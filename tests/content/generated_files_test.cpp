@@ -130,8 +130,8 @@ TEST(GeneratedModels, ClosedSolidsFaceOutwards) {
     } cases[] = {
         // Chamfered cube of side 50: less than 50^3, more than the inner cube of side 38.
         {"chamfer.3ds", 0, 38.0 * 38 * 38, 50.0 * 50 * 50},
-        // Torus R 22, r 5: 2 pi^2 R r^2 = 10856, a little less when faceted.
-        {"tor.3ds", 0, 10856 * 0.95, 10856 * 1.0},
+        // Torus R 20, r 4.5: 2 pi^2 R r^2 = 7994, a little less when faceted.
+        {"tor.3ds", 0, 7994 * 0.95, 7994 * 1.0},
         // Sphere of radius 50: 523599, less when faceted.
         {"sphere.3ds", 0, 523599 * 0.95, 523599 * 1.0},
         // Spiky crystal: at least the inscribed sphere-ish body, at most a ball of radius 8.
@@ -157,17 +157,17 @@ TEST(GeneratedModels, ChamferCubeIsFiftyAcrossAroundTheOrigin) {
 }
 
 // The camera flies through the torus opening at height 20 along x: the ring
-// stands in the x-y plane around (0, 20, 0).
+// stands in the x-y plane around (0, 20, 0), major radius 20, tube 4.5.
 TEST(GeneratedModels, TorusStandsUprightWithAnOpeningAtHeightTwenty) {
     LoadedModel m(dataPath("tor.3ds"));
     ASSERT_TRUE(m.ok);
     const Object3ds& o = m.object(0);
     Span z = span(o, &Vec3::z), y = span(o, &Vec3::y), x = span(o, &Vec3::x);
-    EXPECT_NEAR(z.lo, -5.0f, 0.5f);
-    EXPECT_NEAR(z.hi, 5.0f, 0.5f);
-    EXPECT_NEAR(y.lo, 20.0f - 27.0f, 0.5f);
-    EXPECT_NEAR(y.hi, 20.0f + 27.0f, 0.5f);
-    EXPECT_NEAR(x.hi, 27.0f, 0.5f);
+    EXPECT_NEAR(z.lo, -4.5f, 0.5f);
+    EXPECT_NEAR(z.hi, 4.5f, 0.5f);
+    EXPECT_NEAR(y.lo, 20.0f - 24.5f, 0.5f);
+    EXPECT_NEAR(y.hi, 20.0f + 24.5f, 0.5f);
+    EXPECT_NEAR(x.hi, 24.5f, 0.5f);
     float opening = 1e9f;
     for (int k = 0; k < m.model->objectCount; ++k) {
         for (int v = 0; v < m.object(k).vertexCount; ++v) {
@@ -185,7 +185,7 @@ TEST(GeneratedModels, TunnelIsATubeAlongMinusZ) {
     Span z = span(o, &Vec3::z);
     EXPECT_NEAR(z.hi, 20.0f, 1.0f);
     EXPECT_NEAR(z.lo, -460.0f, 1.0f);
-    EXPECT_EQ(o.faceCount, 2 * 32 * 100);
+    EXPECT_EQ(o.faceCount, 2 * 64 * 100);
     for (int k = 0; k < o.vertexCount; ++k) {
         ASSERT_NEAR(std::hypot(o.vertices[k].x, o.vertices[k].y), 100.0f, 0.5f);
         // u runs around (0..1), v along (0 at the mouth, 1 at the far end).

@@ -185,3 +185,42 @@ TEST(Handles, BrightStrokesGiveAParticleCloud) {
         EXPECT_LT(particles, 5000) << file;
     }
 }
+
+// The torus stands at (182, 0, 10) turned 90 degrees about y; the terrain
+// camera circles it from t = 72 (when it appears) and the finale's camera
+// backs out through it for 7.5 s. Both must stay beyond the near plane (5)
+// from every part of it.
+TEST(TorusGate, CamerasPassClearOfTheSurface) {
+    const std::vector<Vec3> terrainEye = {{388, 30, -140}, {212, 30, -140}, {56, 30, -144}, {-8, 30, 0},
+                                          {-162, 30, -4},  {-172, 30, 156}, {-32, 30, 228}, {32, 30, 66},
+                                          {164, 30, -18},  {218, 60, 16},   {170, 30, 46},  {80, 20, 10},
+                                          {380, 20, -1}};
+    const std::vector<Vec3> finaleEye = {{190, 20, 16}, {190, 20, 16}, {40, 20, 10.5f}, {40, 20, 10.5f}};
+    std::vector<Vec3> eyes;
+    for (int k = 0; k <= 2300; ++k) {
+        float elapsed = 29.0f + k * 0.01f;  // t = 72 .. 95, 5 s a segment
+        int segment = static_cast<int>(elapsed / 5.0f);
+        eyes.push_back(pathPoint(terrainEye, 0.5f, segment, (elapsed - segment * 5.0f) / 5.0f));
+    }
+    for (int k = 0; k <= 750; ++k) {
+        float elapsed = k * 0.01f;
+        int segment = static_cast<int>(elapsed / 5.0f);
+        eyes.push_back(pathPoint(finaleEye, 0.5f, segment, (elapsed - segment * 5.0f) / 5.0f));
+    }
+    LoadedModel torus(dataPath("tor.3ds"));
+    ASSERT_TRUE(torus.ok);
+    float nearest = 1e9f;
+    for (int o = 0; o < torus.model->objectCount; ++o) {
+        const Object3ds& object = torus.object(o);
+        for (int v = 0; v < object.vertexCount; ++v) {
+            // Turned 90 degrees about y: (x, y, z) -> (z, y, -x), then moved.
+            const Vec3& p = object.vertices[v];
+            Vec3 world{182.0f + p.z, p.y, 10.0f - p.x};
+            for (const Vec3& e : eyes) {
+                nearest = std::min(nearest, std::sqrt((world.x - e.x) * (world.x - e.x) + (world.y - e.y) * (world.y - e.y) +
+                                                      (world.z - e.z) * (world.z - e.z)));
+            }
+        }
+    }
+    EXPECT_GT(nearest, 5.5f);
+}

@@ -44,6 +44,14 @@ TextureId captionTextures[kCreditCount] = {-1, -1, -1};
 CreditCloud creditClouds[kCreditCount];
 bool introFirstFrame = true;
 
+// Sky faces sample their own edge texels at the cube's edges: GL_CLAMP would
+// blend in the black border colour there and draw a dark seam along every edge.
+void clampSkyFaceToEdge(TextureId face) {
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(face));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
 // Loads a picture with brightness alpha, clamped, mipmapped.
 TextureId loadGlowTexture(const char* path) {
     return loadTextureAlpha(GL_CLAMP, GL_CLAMP, GL_LINEAR, GL_LINEAR_MIPMAP_LINEAR, 1, path);
@@ -98,6 +106,11 @@ void drawChamferStar() {
     glEnable(GL_TEXTURE_GEN_S);
     glEnable(GL_TEXTURE_GEN_T);
     glColor4f(1.0f, 1.0f, 1.0f, 0.6f);
+    // Re-enabling colour material copies the current colour into the material
+    // now: Mesa does not resume tracking after a fade overlay's glColor inside
+    // glPushAttrib/glPopAttrib, which left the arms with the overlay's alpha.
+    glDisable(GL_COLOR_MATERIAL);
+    glEnable(GL_COLOR_MATERIAL);
     drawChamferArms(true, true, true, true, true, true, 0.0f, 0.0f, 0.0f, 0.0f);
     drawChamferArms(true, true, true, true, false, false, 45.0f, 0.0f, 0.0f, 1.0f);
     drawChamferArms(true, false, true, false, true, true, 45.0f, 0.0f, 1.0f, 0.0f);
@@ -200,6 +213,7 @@ bool setupIntro() {
         if (introSkyTextures[face] == -1) {
             return false;
         }
+        clampSkyFaceToEdge(introSkyTextures[face]);
     }
     introSkybox = new Skybox(500.0f, introSkyTextures[0], introSkyTextures[1], introSkyTextures[2],
                              introSkyTextures[3], introSkyTextures[4], introSkyTextures[5]);

@@ -58,6 +58,14 @@ void releaseTexture(TextureId& id) {
     }
 }
 
+// Sky faces sample their own edge texels at the cube's edges: GL_CLAMP would
+// blend in the black border colour there and draw a dark seam along every edge.
+void clampSkyFaceToEdge(TextureId face) {
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(face));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
 // The landscape mesh and the particle cloud from one heightmap grid. A
 // missing or unusable heightmap fails the step like any other missing file.
 bool buildLandscape() {
@@ -261,6 +269,8 @@ bool setupTerrainFlight() {
     if (terrainSkyUp == -1) {
         return false;
     }
+    clampSkyFaceToEdge(terrainSkyBack);
+    clampSkyFaceToEdge(terrainSkyUp);
     terrainSkybox = new Skybox(500.0f, terrainSkyBack, terrainSkyBack, terrainSkyBack, terrainSkyBack,
                                terrainSkyBack, terrainSkyUp);
     flareTexture = loadTextureAlpha(GL_CLAMP, GL_CLAMP, GL_LINEAR, GL_LINEAR_MIPMAP_LINEAR, 1, "data/flare.jpg");

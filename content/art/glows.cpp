@@ -103,10 +103,10 @@ Picture nebula(int size) {
         float wx = fbm2(u * 3.0f, v * 2.0f, 4, 0.5f, 0, 91) * 0.1f;
         float x = u - 0.5f + wx;
         float n = 0.5f + 0.5f * fbm2(x * 6.0f + 9.0f, v * 2.2f, 6, 0.55f, 0, 92);
-        float across = std::exp(-x * x / (2.0f * 0.13f * 0.13f));
+        float across = std::exp(-x * x / (2.0f * 0.19f * 0.19f));
         float along = std::sin(kPi * v);
         along = std::pow(std::fmax(0.0f, along), 0.7f);
-        float density = across * along * smoothstep(0.25f, 0.85f, n) * 1.5f;
+        float density = across * along * smoothstep(0.2f, 0.8f, n) * 1.6f;
         float spine = std::exp(-x * x / (2.0f * 0.03f * 0.03f)) * along * n;
         Color c = mix(Color{0.15f, 0.18f, 0.7f}, Color{0.7f, 0.35f, 0.95f}, smoothstep(0.3f, 0.9f, n)) * density +
                   kWhite * (spine * 0.6f);

@@ -27,7 +27,9 @@ Picture sign(int size, const std::string& text, Font font, float em, float cv, f
     Layer mask = textMask(size, text, font, em, 0.5f, cv, maxWidth, tracking);
     Picture out = glowText(mask, 1.0f, glowScale);
     if (streakStrength > 0.0f) {
-        Picture line = tint(streak(size, cv, 0.004f, 0.48f), kPaleBlue * streakStrength);
+        // Just under the letters' baseline, where it reads as a reflection.
+        float below = cv + 0.42f * em / size;
+        Picture line = tint(streak(size, below, 0.003f, 0.46f), kPaleBlue * streakStrength);
         out = combine(out, line, Blend::Add);
     }
     return fadeBorder(out, 0.06f);

@@ -68,6 +68,14 @@ Mesh rotated(Mesh m, float degrees, V3 axis) {
     return m;
 }
 
+Mesh planarUv(Mesh m, float scale) {
+    for (auto& v : m.vertices) {
+        v.u = v.p.x * scale;
+        v.v = v.p.z * scale;
+    }
+    return m;
+}
+
 Mesh flipped(Mesh m) {
     for (auto& f : m.faces) {
         std::swap(f[1], f[2]);

@@ -33,6 +33,8 @@ Mesh translated(Mesh m, V3 offset);
 Mesh scaled(Mesh m, V3 factors);
 // Rotation by `degrees` about the unit axis (right-handed, as glRotatef).
 Mesh rotated(Mesh m, float degrees, V3 axis);
+// Texture coordinates from the ground plane: (u, v) = (x, z) * scale.
+Mesh planarUv(Mesh m, float scale);
 // Reverses every triangle (shows the other side).
 Mesh flipped(Mesh m);
 

@@ -179,7 +179,7 @@ ModelSpec stage() {
     spec.objects.resize(19);
     Mesh centre = lathe({{0, -3.2f}, {14, -3.2f}, {14, -2.2f}, {13, -1.6f}, {9, -1.6f}, {9, -1.0f}, {8.2f, -0.6f}, {0, -0.6f}},
                         48, 6, 1);
-    Mesh floorDisc = annulus(14.0f, 95.0f, -3.2f, 64, true, 24.0f);
+    Mesh floorDisc = planarUv(annulus(14.0f, 95.0f, -3.2f, 64, true, 1.0f), 1.0f / 12.0f);
     append(centre, floorDisc);
     spec.objects[0] = named(centre, "platform", "podest");
     for (int k = 0; k < 9; ++k) {

@@ -82,8 +82,8 @@ Color arenaSky(V3 d) {
         // Below the rim: dark land under the violet haze, strewn with the
         // lights of the town around the stadium, densest near the horizon.
         c = mix(Color{0.16f, 0.1f, 0.3f}, Color{0.02f, 0.016f, 0.045f}, smoothstep(0.0f, 0.25f, -e));
-        float crowd = 0.35f + 0.65f * (1.0f - smoothstep(0.0f, 0.9f, -e));
-        Color town = stars(d, 70.0f, 0.45f, 0.0032f, 55) * 1.4f + stars(d, 150.0f, 0.35f, 0.0022f, 57);
+        float crowd = 0.15f + 0.85f * (1.0f - smoothstep(0.0f, 0.5f, -e));
+        Color town = stars(d, 70.0f, 0.12f, 0.003f, 55) * 1.2f + stars(d, 150.0f, 0.08f, 0.002f, 57) * 0.7f;
         c = c + Color{1.0f, 0.8f, 0.55f} * (town.r * crowd) + Color{0.4f, 0.6f, 1.0f} * (town.b * 0.3f * crowd);
         float glowBlocks = 0.5f + 0.5f * fbm3(d.x * 4.0f, d.y * 4.0f, d.z * 4.0f, 4, 0.5f, 59);
         c = c + Color{0.12f, 0.08f, 0.22f} * smoothstep(0.55f, 0.85f, glowBlocks);

@@ -52,7 +52,7 @@ Picture handle(const std::string& text) {
 // A credit caption: a small spaced-out word in the upper left part of its
 // square, so it sits above the handle's cloud on screen.
 Picture caption(const std::string& text) {
-    Layer mask = textMask(256, text, Font::Sans, 36.0f, 0.42f, 0.22f, 0.8f, 4.0f);
+    Layer mask = textMask(256, text, Font::Sans, 50.0f, 0.5f, 0.3f, 0.88f, 3.0f);
     return fadeBorder(glowText(mask, 1.1f, 0.9f), 0.06f);
 }
 

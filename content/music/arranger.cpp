@@ -22,6 +22,7 @@ struct Routing {
     float reverbSend;
 };
 
+// The routing of each part of the band.
 Routing routingOf(Part part) {
     switch (part) {
     case Part::Kick: return {Instrument::Kick, false, 0.45f, 0.0f, 0.0f, 0.02f};
@@ -64,6 +65,7 @@ struct ChordChart {
     std::vector<ChordSpan> spans;
     double bars = 0.0;
 
+    // The chord sounding at `bar` of the section.
     const Chord& at(double bar) const {
         const double within = std::fmod(bar, bars);
         const Chord* current = spans.front().chord;
@@ -76,6 +78,7 @@ struct ChordChart {
     }
 };
 
+// Reads "Am:2 F:2 ..." into chords with their starting bars.
 ChordChart parseChords(const std::string& text) {
     ChordChart chart;
     std::istringstream in(text);
@@ -128,6 +131,7 @@ int midiNote(const std::string& name) {
     return note + 12 * (std::stoi(name.substr(i)) + 1);
 }
 
+// A noise seed that differs for every part and note time.
 uint32_t seedFor(Part part, double time) {
     return static_cast<uint32_t>(toSamples(time)) * 2654435761u ^ (static_cast<uint32_t>(part) * 97u + 13u);
 }
@@ -141,6 +145,7 @@ public:
         end_ = std::min(section.endSeconds, section.startSeconds + layer.toBar * kSecondsPerBar);
     }
 
+    // Adds the layer's notes, read as its part reads patterns.
     void read() {
         switch (layer_.part) {
         case Part::Kick:
@@ -165,8 +170,10 @@ public:
 private:
     using PitchRule = float (LayerReader::*)(char symbol, double bar) const;
 
+    // Bars since the section's start.
     double barAt(double time) const { return (time - section_.startSeconds) / kSecondsPerBar; }
 
+    // Adds one note, its tone following the layer's ramp.
     void add(double time, double length, float pitch, float velocity) {
         const float progress = static_cast<float>((time - start_) / std::max(end_ - start_, 1e-6));
         const float tone = layer_.toneFrom + (layer_.toneTo - layer_.toneFrom) * progress;
@@ -192,6 +199,7 @@ private:
         }
     }
 
+    // Drum hits on sixteenths.
     void readDrums() {
         const std::string steps = compactSteps(layer_.pattern);
         forEachStep(kSecondsPerStep, steps.size(), [&](double time, size_t index) {
@@ -211,6 +219,7 @@ private:
         return length;
     }
 
+    // The bass note a symbol names over the chord at `bar`.
     float bassPitch(char symbol, double bar) const {
         const int root = chords_.at(bar).root;
         switch (std::tolower(symbol)) {
@@ -220,12 +229,14 @@ private:
         }
     }
 
+    // The chord tone a digit picks, 5..9 an octave up.
     float chordTone(char symbol, double bar) const {
         const int digit = symbol - '0';
         const Chord& chord = chords_.at(bar);
         return static_cast<float>(chord.tones[digit % 5] + 12 * (digit / 5));
     }
 
+    // Notes on sixteenths, their pitch by `pitchOf`; short notes last `gate` of a step.
     void readSteps(PitchRule pitchOf, double gate) {
         const std::string steps = compactSteps(layer_.pattern);
         forEachStep(kSecondsPerStep, steps.size(), [&](double time, size_t index) {
@@ -240,6 +251,7 @@ private:
         });
     }
 
+    // Named notes on eighths.
     void readMelody() {
         const std::vector<std::string> tokens = melodyTokens(layer_.pattern);
         constexpr double kEighth = kSecondsPerBeat / 2;
@@ -281,6 +293,7 @@ private:
     double start_ = 0.0, end_ = 0.0;
 };
 
+// Every note of every layer of every section.
 std::vector<Event> collectEvents(const Song& song) {
     std::vector<Event> events;
     for (const Section& section : song.sections) {
@@ -415,6 +428,7 @@ void applyFades(const Song& song, StereoBuffer& audio) {
 struct Biquad {
     float b0, b1, b2, a1, a2;
     float x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+    // Filters one sample.
     float tick(float x) {
         const float y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
         x2 = x1;

@@ -169,6 +169,7 @@ Reverb::Reverb(float roomSize, float damping) : feedback_(roomSize), damping_(da
     }
 }
 
+// One comb: the delayed signal, fed back through a one-pole damping filter.
 float Reverb::combStep(Comb& comb, float input) const {
     const float out = comb.line[comb.position];
     comb.store = out * (1.0f - damping_) + comb.store * damping_;
@@ -179,6 +180,7 @@ float Reverb::combStep(Comb& comb, float input) const {
     return out;
 }
 
+// One Schroeder all-pass: smears the echoes without colouring them.
 float Reverb::allPassStep(AllPass& pass, float input) {
     const float delayed = pass.line[pass.position];
     pass.line[pass.position] = input + delayed * 0.5f;

@@ -6,11 +6,12 @@
 namespace music {
 namespace {
 
-// Buffer for a voice of `seconds`.
+// A silent buffer for a voice of `seconds`.
 StereoBuffer voiceBuffer(float seconds) {
     return StereoBuffer(static_cast<size_t>(toSamples(seconds)) + 1);
 }
 
+// Seconds from the note's start at sample i.
 float secondsAt(size_t i) {
     return static_cast<float>(i) / kSampleRate;
 }
@@ -37,6 +38,7 @@ void fadeTail(StereoBuffer& voice) {
     }
 }
 
+// A sine falling from about 200 Hz to 46 Hz, with a filtered noise click.
 StereoBuffer kick(const Note& note) {
     StereoBuffer out = voiceBuffer(0.6f);
     Sine body;
@@ -59,6 +61,7 @@ StereoBuffer kick(const Note& note) {
     return out;
 }
 
+// A short 190 Hz tone under high-passed noise.
 StereoBuffer snare(const Note& note) {
     StereoBuffer out = voiceBuffer(0.35f);
     Sine tone;
@@ -78,6 +81,7 @@ StereoBuffer snare(const Note& note) {
     return out;
 }
 
+// Three band-passed noise bursts 11 ms apart and a tail; each side its own noise.
 StereoBuffer clap(const Note& note) {
     StereoBuffer out = voiceBuffer(0.4f);
     Noise noiseLeft(note.seed), noiseRight(note.seed * 7u + 3u);
@@ -117,6 +121,7 @@ struct MetalBank {
     }
 };
 
+// Metal bank and noise through a high pass, decaying with time constant `decay`.
 StereoBuffer hat(const Note& note, float decay, float seconds) {
     StereoBuffer out = voiceBuffer(seconds);
     MetalBank metal;
@@ -136,6 +141,7 @@ StereoBuffer hat(const Note& note, float decay, float seconds) {
     return out;
 }
 
+// A long, bright wash of metal and noise, different noise on each side.
 StereoBuffer crash(const Note& note, float seconds) {
     StereoBuffer out = voiceBuffer(seconds);
     MetalBank metal;
@@ -157,6 +163,7 @@ StereoBuffer crash(const Note& note, float seconds) {
     return out;
 }
 
+// A crash of the note's length played backwards, peaking at its very end.
 StereoBuffer reverseCrash(const Note& note) {
     StereoBuffer out = crash(note, note.lengthSeconds);
     fadeTail(out);  // becomes a fade-in once reversed
@@ -165,6 +172,7 @@ StereoBuffer reverseCrash(const Note& note) {
     return out;
 }
 
+// Noise through a band pass rising from 300 Hz to 9 kHz, growing louder.
 StereoBuffer riser(const Note& note) {
     StereoBuffer out = voiceBuffer(note.lengthSeconds);
     Noise noiseLeft(note.seed), noiseRight(note.seed * 3u + 1u);
@@ -186,6 +194,7 @@ StereoBuffer riser(const Note& note) {
     return out;
 }
 
+// A deep boom falling towards 36 Hz with low rumble, for section starts.
 StereoBuffer impact(const Note& note) {
     StereoBuffer out = voiceBuffer(2.5f);
     Sine body;
@@ -212,6 +221,7 @@ float phaseFromSeed(uint32_t seed) {
     return 0.5f * (noise.next() + 1.0f);
 }
 
+// Detuned saws, one each side and one in the middle, through a slowly drifting low pass.
 StereoBuffer pad(const Note& note) {
     const Adsr shape{0.7f, 1.5f, 0.8f, 1.4f};
     Envelope env(shape, toSamples(note.lengthSeconds));
@@ -239,6 +249,7 @@ StereoBuffer pad(const Note& note) {
     return out;
 }
 
+// Saw and square through a low pass that opens on each note (more with accent), over a sine.
 StereoBuffer bass(const Note& note) {
     const Adsr shape{0.004f, 0.25f, 0.75f, 0.06f};
     Envelope env(shape, toSamples(note.lengthSeconds));
@@ -257,7 +268,7 @@ StereoBuffer bass(const Note& note) {
             filter.tune(base * (1.0f + 6.0f * sweep), resonance);
         }
         filter.tick(saw.next(hz) + 0.4f * square.next(hz));
-        const float x = 0.65f * filter.low + 0.4f * sub.next(hz * 0.5f);
+        const float x = 0.65f * filter.low + 0.35f * sub.next(hz);
         const float y = env.next() * saturate(x, 1.4f) * (0.6f + 0.4f * note.velocity);
         out.left[i] = y;
         out.right[i] = y;
@@ -266,6 +277,7 @@ StereoBuffer bass(const Note& note) {
     return out;
 }
 
+// A short saw and square note whose low pass closes quickly.
 StereoBuffer pluck(const Note& note) {
     const Adsr shape{0.002f, 0.35f, 0.0f, 0.1f};
     Envelope env(shape, toSamples(std::max(note.lengthSeconds, 0.3f)));
@@ -289,6 +301,7 @@ StereoBuffer pluck(const Note& note) {
     return out;
 }
 
+// Two saws spread left and right with a square an octave down, vibrato after 0.25 s.
 StereoBuffer lead(const Note& note) {
     const Adsr shape{0.012f, 0.4f, 0.75f, 0.3f};
     Envelope env(shape, toSamples(note.lengthSeconds));
@@ -313,6 +326,7 @@ StereoBuffer lead(const Note& note) {
     return out;
 }
 
+// Seven detuned saws alternating left and right, with one an octave down in the middle.
 StereoBuffer supersaw(const Note& note) {
     const Adsr shape{0.006f, 0.35f, 0.8f, 0.22f};
     Envelope env(shape, toSamples(note.lengthSeconds));
@@ -350,6 +364,7 @@ StereoBuffer supersaw(const Note& note) {
     return out;
 }
 
+// FM: a carrier modulated at 3.5 times its pitch with a falling index, plus an octave partial.
 StereoBuffer bell(const Note& note) {
     const Adsr shape{0.002f, 2.2f, 0.0f, 0.8f};
     Envelope env(shape, toSamples(note.lengthSeconds + 1.2f));
@@ -375,6 +390,7 @@ StereoBuffer bell(const Note& note) {
     return out;
 }
 
+// A sine whose pitch slides up by 60 % at once: a bubble.
 StereoBuffer blip(const Note& note) {
     StereoBuffer out = voiceBuffer(0.35f);
     Sine sine;
@@ -392,6 +408,7 @@ StereoBuffer blip(const Note& note) {
     return out;
 }
 
+// The instrument's own rendering of the note.
 StereoBuffer renderVoice(Instrument instrument, const Note& note) {
     switch (instrument) {
     case Instrument::Kick: return kick(note);

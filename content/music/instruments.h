@@ -20,7 +20,7 @@ enum class Instrument {
     Riser,         // noise through a rising band pass
     Impact,        // a deep falling boom
     Pad,           // three detuned saws through a soft low pass
-    Bass,          // saw, square and sub sine through a resonant low pass
+    Bass,          // saw and square through a resonant low pass, over a sine
     Pluck,         // short filtered saw for arpeggios
     Lead,          // two detuned saws with delayed vibrato
     Supersaw,      // seven detuned saws, wide

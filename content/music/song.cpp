@@ -140,15 +140,15 @@ Song buildSoundtrack() {
         {"blobs", 129.0, 161.5, "Am:2 F:2 C:2 G:2", 0.4f,
          {
              {Part::Crash, everyBars(32), 0, 1, 0.8f, 0.8f, 0.5f, 0.5f},
-             {Part::Pad, "", 0, 16.25f, 1.0f, 1.0f, 0.3f, 0.55f},
-             {Part::Blip, kBubbles, 0, 12, 0.7f, 0.9f, 0.5f, 0.5f, 12},
-             {Part::Bell, kTheme, 2, 10, 0.7f, 0.8f, 0.3f, 0.5f},
+             {Part::Pad, "", 0, 16.25f, 1.4f, 1.1f, 0.3f, 0.55f},
+             {Part::Blip, kBubbles, 0, 12, 1.0f, 1.2f, 0.5f, 0.5f, 12},
+             {Part::Bell, kTheme, 2, 10, 1.0f, 1.1f, 0.3f, 0.5f},
              {Part::Bass, kDrone, 4, 15.25f, 0.6f, 0.8f, 0.05f, 0.3f},
              {Part::Arp, kTerrainArp, 8, 16, 0.3f, 0.8f, 0.2f, 0.7f, 12},
-             {Part::Kick, kFourToTheFloor, 12, 15.25f, 0.4f, 1.0f, 0.4f, 0.4f},
+             {Part::Kick, kFourToTheFloor, 12, 15.25f, 0.3f, 0.8f, 0.4f, 0.4f},
              {Part::Snare, kEighthRoll, 12, 14, 0.3f, 0.6f, 0.5f, 0.5f},
-             {Part::Snare, kSixteenthRoll, 14, 16.25f, 0.6f, 1.0f, 0.5f, 0.9f},
-             {Part::Riser, "", 12, 16.25f, 0.0f, 1.0f, 0.5f, 0.5f},
+             {Part::Snare, kSixteenthRoll, 14, 16.25f, 0.5f, 0.8f, 0.5f, 0.9f},
+             {Part::Riser, "", 12, 16.25f, 0.0f, 0.8f, 0.5f, 0.5f},
          }},
         // The main theme on the lead over the full groove; the second time
         // round doubled by bells an octave up, with the arpeggio.
@@ -194,8 +194,9 @@ Song buildSoundtrack() {
         // a half-time groove, the melody on the lead, a counter line above.
         {"greetings", 258.0, 358.5, "F:2 G:2 Em:2 Am:2 Dm:2 G:2 C:2 E:2", 0.35f,
          {
-             {Part::Pad, "", 0, 50.25f, 0.9f, 0.9f, 0.4f, 0.6f},
-             {Part::Bell, kGreetsMelody, 0, 16, 0.9f, 0.9f, 0.3f, 0.5f},
+             {Part::Pad, "", 0, 4, 1.3f, 1.3f, 0.4f, 0.45f},
+             {Part::Pad, "", 4, 50.25f, 0.9f, 0.9f, 0.45f, 0.6f},
+             {Part::Bell, kGreetsMelody, 0, 16, 1.2f, 0.9f, 0.3f, 0.5f},
              {Part::Kick, kHalfTimeKick, 4, 50.25f, 0.9f, 0.9f, 0.4f, 0.4f},
              {Part::Snare, kHalfTimeSnare, 4, 50.25f, 0.8f, 0.8f, 0.4f, 0.4f},
              {Part::Bass, kGreetsBass, 4, 50.25f, 0.9f, 0.9f, 0.35f, 0.45f},

@@ -68,6 +68,7 @@ Rgb heat(double x) {
     return {static_cast<unsigned char>(255 * r), static_cast<unsigned char>(255 * g), static_cast<unsigned char>(255 * b)};
 }
 
+// Writes rows of RGB pixels, top row first, as an 8-bit PNG.
 bool writePng(const char* path, int width, int height, const std::vector<Rgb>& pixels) {
     FILE* file = std::fopen(path, "wb");
     if (!file) {

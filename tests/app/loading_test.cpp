@@ -257,9 +257,13 @@ struct RunResult {
     std::string errors;
 };
 
-// Runs the program's single-frame mode in dir, collecting its error output.
-RunResult runShot(const fs::path& dir) {
-    const std::string command = "cd '" + dir.string() + "' && '" VELMORROW_BINARY "' --shot 0 frame.png 2>&1 >/dev/null";
+// Runs the program's single-frame mode at show time `time` in dir, writing
+// the frame to picture and collecting the error output; environment is put
+// before the command (NAME=value ...).
+RunResult runShot(const fs::path& dir, const std::string& environment = "", const std::string& time = "0",
+                  const std::string& picture = "frame.png") {
+    const std::string command = "cd '" + dir.string() + "' && " + environment + " '" VELMORROW_BINARY "' --shot " +
+                                time + " '" + picture + "' 2>&1 >/dev/null";
     RunResult result;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) {
@@ -337,6 +341,44 @@ TEST_F(MissingFile, MissingLoadingCardIsNoError) {
     fs::rename(aside, data / "load.jpg");
     EXPECT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(run.errors.find("Failed to init."), std::string::npos);
+}
+
+// ---------------------------------------------------------------------------
+// A whole run loads every file, replays the first frame of every scene and
+// frees everything: LeakSanitizer, preloaded into the program, must find no
+// lost block. The GL driver and EGL are preloaded as well so that they stay
+// mapped until the end and their own long-lived blocks count as reachable.
+
+std::string firstExisting(std::initializer_list<const char*> candidates) {
+    for (const char* path : candidates) {
+        if (fs::exists(path)) {
+            return path;
+        }
+    }
+    return "";
+}
+
+TEST(WholeRun, LoadsDrawsAndFreesWithoutLeaks) {
+    const std::string sanitizer =
+        firstExisting({"/usr/lib/x86_64-linux-gnu/liblsan.so.0", "/usr/lib/aarch64-linux-gnu/liblsan.so.0"});
+    if (sanitizer.empty()) {
+        GTEST_SKIP() << "liblsan.so.0 is not installed";
+    }
+    std::string preload = sanitizer;
+    for (const char* library : {"dri/swrast_dri.so", "libEGL_mesa.so.0", "libGLX_mesa.so.0"}) {
+        const std::string path = fs::path(sanitizer).parent_path() / library;
+        if (fs::exists(path)) {
+            preload += " " + path;
+        }
+    }
+    ScratchDir out;
+    const RunResult run = runShot(VELMORROW_SHOW_DIR, "LD_PRELOAD='" + preload + "' LSAN_OPTIONS=exitcode=23",
+                                  "370", (out.path() / "frame.png").string());
+    if (run.errors.find("LeakSanitizer has encountered a fatal error") != std::string::npos) {
+        GTEST_SKIP() << "LeakSanitizer cannot run here: " << run.errors;
+    }
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(run.errors.find("detected memory leaks"), std::string::npos) << run.errors;
 }
 
 }  // namespace

@@ -51,10 +51,10 @@ Picture tunnel() {
         float bevel = smoothstep(0.0f, 0.04f, edge);
         Color steel = mix(Color{0.26f, 0.28f, 0.4f}, Color{0.55f, 0.58f, 0.72f}, g);
         steel = steel * (0.45f + 0.55f * bevel);
-        // Highlight on the upper bevel, shadow on the lower.
-        if (edge < 0.04f && v < 0.04f) {
-            steel = steel + Color{0.25f, 0.28f, 0.35f} * (1.0f - v / 0.04f);
-        }
+        // A lit lip just inside the upper edge; the border itself stays a dark
+        // groove on all four sides, so neighbouring panels meet cleanly.
+        float lip = std::exp(-(v - 0.05f) * (v - 0.05f) / (2.0f * 0.008f * 0.008f)) * smoothstep(0.02f, 0.06f, du);
+        steel = steel + Color{0.25f, 0.28f, 0.35f} * lip;
         float strip = std::exp(-(v - 0.5f) * (v - 0.5f) / (2.0f * 0.018f * 0.018f)) * smoothstep(0.08f, 0.14f, du);
         float strip2 = std::exp(-(u - 0.5f) * (u - 0.5f) / (2.0f * 0.006f * 0.006f)) * 0.5f;
         float rivets = 0.0f;

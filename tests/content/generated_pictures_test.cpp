@@ -227,3 +227,32 @@ TEST(TorusGate, CamerasPassClearOfTheSurface) {
     }
     EXPECT_GT(nearest, 5.5f);
 }
+
+// Repeated textures must not show where one copy meets the next: the jump
+// across the wrap (last column to first, last row to first) is no larger than
+// the picture's own jumps between neighbouring columns and rows.
+TEST(TilingTextures, WrapAroundWithoutASeam) {
+    for (const char* file : {"tex_terrain.jpg", "tex_tunnel.jpg", "tex_tunnel_glanz.jpg", "tex_arena.jpg",
+                             "tex_arena_coin.jpg", "tex_tornado.jpg", "tex_greets_podest.jpg", "tex_greets_stange.jpg",
+                             "tex_tor.jpg"}) {
+        DecodedPicture p(dataPath(file));
+        ASSERT_TRUE(p.ok) << file;
+        int n = p.image.width;
+        auto meanJump = [&](int x0, int y0, int x1, int y1, bool columns) {
+            double sum = 0.0;
+            for (int k = 0; k < n; ++k) {
+                for (int c = 0; c < 3; ++c) {
+                    sum += columns ? std::abs(p.at(x0, k, c) - p.at(x1, k, c)) : std::abs(p.at(k, y0, c) - p.at(k, y1, c));
+                }
+            }
+            return sum / (3.0 * n);
+        };
+        double typicalColumns = 0.0, typicalRows = 0.0;
+        for (int k = 0; k + 1 < n; ++k) {
+            typicalColumns = std::max(typicalColumns, meanJump(k, 0, k + 1, 0, true));
+            typicalRows = std::max(typicalRows, meanJump(0, k, 0, k + 1, false));
+        }
+        EXPECT_LE(meanJump(n - 1, 0, 0, 0, true), typicalColumns + 1.0) << file;
+        EXPECT_LE(meanJump(0, n - 1, 0, 0, false), typicalRows + 1.0) << file;
+    }
+}

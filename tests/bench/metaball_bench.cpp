@@ -85,6 +85,22 @@ void wholeScene(benchmark::State& state) {
     runUpdates(state, 0.0f, kSceneLength);
 }
 
+// The field alone: balls just beyond the grid's +x end start no walk, so the
+// update is the field evaluation at every grid point.
+void fieldOnly(benchmark::State& state) {
+    MetaballField field(8, 28, 28, 28, 200, 200, 200, 0.0025f);
+    for (int i = 0; i < 8; ++i) {
+        field.setBall(i, 95.0f, -30.0f + 8.0f * i, 0.0f);
+    }
+    for (auto _ : state) {
+        field.update(0.004f);
+        benchmark::DoNotOptimize(field.storedTriangles());
+    }
+    state.counters["share_of_16.7ms"] =
+        benchmark::Counter(0.0167, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+BENCHMARK(fieldOnly)->Unit(benchmark::kMicrosecond);
 BENCHMARK(restingStar)->Unit(benchmark::kMicrosecond);
 BENCHMARK(orbitingBalls)->Unit(benchmark::kMicrosecond);
 BENCHMARK(wholeScene)->Unit(benchmark::kMicrosecond);

@@ -85,6 +85,13 @@ std::set<std::string> sceneFileNames() {
     return names;
 }
 
+// Skips a test that needs the generated soundtrack in a build without content.
+#ifdef VELMORROW_HAVE_SOUNDTRACK
+#define REQUIRE_SOUNDTRACK()
+#else
+#define REQUIRE_SOUNDTRACK() GTEST_SKIP() << "built without the generated content"
+#endif
+
 // A scratch working directory whose data/ holds an empty file for every
 // scene file name, watched for opens: the first scene file a setup step
 // opens is seen (and then fails to load, so loading stops there).
@@ -168,6 +175,7 @@ TEST_F(ScratchShowDirectory, UnplayableSoundtrackFailsBeforeAnySceneFile) {
 }
 
 TEST_F(ScratchShowDirectory, NoAudioDeviceFailsBeforeAnySceneFile) {
+    REQUIRE_SOUNDTRACK();
     fs::copy_file(fs::path(VELMORROW_SHOW_DIR) / "music.mp3", root_ / "music.mp3");
     const std::string previousDriver = std::getenv("SDL_AUDIODRIVER") ? std::getenv("SDL_AUDIODRIVER") : "";
     setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
@@ -181,6 +189,7 @@ TEST_F(ScratchShowDirectory, NoAudioDeviceFailsBeforeAnySceneFile) {
 }
 
 TEST_F(ScratchShowDirectory, WithTheSoundtrackLoadingGoesOnToTheScenesAndStopClosesIt) {
+    REQUIRE_SOUNDTRACK();
     fs::copy_file(fs::path(VELMORROW_SHOW_DIR) / "music.mp3", root_ / "music.mp3");
     displaySettings.music = true;
     initDemo();  // fails at the first (empty) scene file
@@ -261,6 +270,7 @@ TEST(MusicPlayback, StopClosesTheStreamThenTheLibrary) {
 // The real library on SDL's dummy driver (the test environment sets
 // SDL_AUDIODRIVER=dummy), with the generated soundtrack in the show directory.
 TEST(MusicPlayback, TheSoundtrackOpensAndPlaysOnTheDummyDriver) {
+    REQUIRE_SOUNDTRACK();
     ASSERT_TRUE(fs::exists("music.mp3")) << "run in the show directory, after the build made music.mp3";
     ASSERT_TRUE(openMusic());
     int rate = 0, channels = 0;

@@ -1,6 +1,9 @@
 // The generated soundtrack, decoded: its format and length, no clipping,
 // silence at the end, a change of character at every scene change, a steady
 // loudness, and the same bytes from every run of the generator.
+// Built only with the generated content (VELMORROW_BUILD_CONTENT).
+#ifdef VELMORROW_HAVE_SOUNDTRACK
+
 #include "content/music/mp3_decoder.h"
 
 #include <gtest/gtest.h>
@@ -188,3 +191,5 @@ TEST(SoundtrackGenerator, TwoRunsWriteTheSameBytes) {
 }
 
 }  // namespace
+
+#endif  // VELMORROW_HAVE_SOUNDTRACK

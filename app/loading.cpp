@@ -10,6 +10,7 @@
 
 #include <GL/gl.h>
 
+// The optional loading card, centred on black; false without it.
 bool drawLoadingScreen() {
     const TextureId card = loadTexture(GL_CLAMP, GL_CLAMP, GL_LINEAR, GL_LINEAR, 0, "data/load.jpg");
     if (card == -1) {
@@ -35,6 +36,7 @@ bool drawLoadingScreen() {
     return true;
 }
 
+// Clock, music, then every setup step in show order; false at the first failure.
 bool initDemo() {
     int64_t frequency = 0;
     if (!platform::counterFrequency(frequency)) {
@@ -59,6 +61,7 @@ bool initDemo() {
     return true;
 }
 
+// Stops the music and releases everything the setup steps created.
 void freeDemo() {
     if (displaySettings.music) {
         stopMusic();

@@ -1,5 +1,6 @@
 #include "render/camera_path.h"
 
+// Stores one key point.
 PathKey& setKey(PathKey& key, float x, float y, float z) {
     key.x = x;
     key.y = y;
@@ -7,6 +8,7 @@ PathKey& setKey(PathKey& key, float x, float y, float z) {
     return key;
 }
 
+// The looping Hermite spline through the keys at time t.
 void evalPath(const PathKey* keys, int32_t count, float tension, float segmentDuration, float t,
               float t0, Vec3& out) {
     const float elapsed = t - t0;
@@ -31,6 +33,7 @@ void evalPath(const PathKey* keys, int32_t count, float tension, float segmentDu
     out.z = h1 * p1.z + h2 * p2.z + tension * (h3 * (p2.z - p0.z) + h4 * (p3.z - p1.z));
 }
 
+// The point carried through an affine column-major matrix.
 void transformPoint(Vec3& point, const float matrix[16]) {
     // Read all three inputs before writing any output.
     const float x = point.x, y = point.y, z = point.z;

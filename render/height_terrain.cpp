@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+// Grid, heights from the heightmap, face and vertex normals.
 HeightTerrain::HeightTerrain(int32_t gridSize, float spacing, float textureRepeat, float heightScale,
                              const char* path) {
     buildGrid(gridSize, spacing, textureRepeat);
@@ -13,6 +14,7 @@ HeightTerrain::HeightTerrain(int32_t gridSize, float spacing, float textureRepea
     computeVertexNormals(*object);
 }
 
+// Frees the grid's arrays and the object.
 HeightTerrain::~HeightTerrain() {
     std::free(object->texcoords);
     std::free(object->normals);
@@ -21,6 +23,7 @@ HeightTerrain::~HeightTerrain() {
     delete object;
 }
 
+// The flat grid: positions, texture coordinates, two triangles per cell.
 void HeightTerrain::buildGrid(int32_t gridSize, float spacing, float textureRepeat) {
     const int32_t n = gridSize;
     const int32_t half = n / 2;
@@ -71,6 +74,7 @@ void HeightTerrain::buildGrid(int32_t gridSize, float spacing, float textureRepe
     }
 }
 
+// Vertex heights from the red channel; false for an unusable picture.
 bool HeightTerrain::readHeights(int32_t gridSize, float heightScale, const char* path) {
     Image image;
     if (!readJpegRgb(path, image)) {

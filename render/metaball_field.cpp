@@ -34,6 +34,7 @@ int startCell(int half, float coordinate, float spacing, int points) {
 
 }  // namespace
 
+// Grid, balls at the origin and every buffer, sized once for the worst case.
 MetaballField::MetaballField(int ballCountIn, int nxIn, int nyIn, int nzIn, int sizeX, int sizeY, int sizeZ,
                              float iso)
     : nx(nxIn),
@@ -72,6 +73,7 @@ MetaballField::MetaballField(int ballCountIn, int nxIn, int nyIn, int nzIn, int 
     computeBallNormals();
 }
 
+// Moves one ball; indices outside the balls are ignored.
 void MetaballField::setBall(int index, float x, float y, float z) {
     if (index < 0 || index >= ballCount) {
         return;
@@ -79,6 +81,7 @@ void MetaballField::setBall(int index, float x, float y, float z) {
     balls[index] = Vec3{x, y, z};
 }
 
+// Field, traced surface and normals for the current balls.
 void MetaballField::update(float iso) {
     if (gridPoints.empty()) {
         return;
@@ -88,6 +91,7 @@ void MetaballField::update(float iso) {
     computeBallNormals();
 }
 
+// The stored triangles with their vertex normals, one batch.
 void MetaballField::draw() const {
     glBegin(GL_TRIANGLES);
     for (int t = 0; t < triangleCount; ++t) {
@@ -100,6 +104,7 @@ void MetaballField::draw() const {
     glEnd();
 }
 
+// Frees every buffer at teardown.
 void MetaballField::release() {
     std::vector<MetaTriangle>().swap(triangles);
     std::vector<uint8_t>().swap(visited);
@@ -111,6 +116,7 @@ void MetaballField::release() {
     ballCount = 0;
 }
 
+// Where the field crosses iso between two grid points.
 Vec3 MetaballField::interpolateEdge(float iso, const Vec3& p, const Vec3& q, float fp, float fq) {
     if (std::fabs(iso - fp) < 0.00001f) {
         return p;
@@ -133,6 +139,7 @@ Vec3 MetaballField::interpolateEdge(float iso, const Vec3& p, const Vec3& q, flo
     return Vec3{p.x + mu * (q.x - p.x), p.y + mu * (q.y - p.y), p.z + mu * (q.z - p.z)};
 }
 
+// True for a cell whose eight corners are all grid points.
 bool MetaballField::isValidCell(int x, int y, int z) const {
     return x >= 0 && x < nx - 1 && y >= 0 && y < ny - 1 && z >= 0 && z < nz - 1;
 }

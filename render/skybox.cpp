@@ -2,10 +2,12 @@
 
 #include <GL/gl.h>
 
+// Stores the half size and the six face textures.
 Skybox::Skybox(float halfSizeIn, TextureId backIn, TextureId downIn, TextureId frontIn, TextureId leftIn,
                TextureId rightIn, TextureId upIn)
     : halfSize(halfSizeIn), back(backIn), down(downIn), front(frontIn), left(leftIn), right(rightIn), up(upIn) {}
 
+// Resizes the cube for the following draws.
 void Skybox::setHalfSize(float newHalfSize) {
     halfSize = newHalfSize;
 }
@@ -31,6 +33,7 @@ void drawFace(TextureId texture, float nx, float ny, float nz, const FaceCorner 
 
 }  // namespace
 
+// The six faces around the current origin, each on its named side.
 void Skybox::drawSkybox() const {
     const float d = halfSize;
     glPushMatrix();

@@ -29,6 +29,7 @@ void deleteTexture(TextureId& texture) {
 
 }  // namespace
 
+// Loads the title and the three end pictures, stopping at the first failure.
 bool setupFinalePictures() {
     struct Picture {
         TextureId* texture;
@@ -49,6 +50,7 @@ bool setupFinalePictures() {
     return true;
 }
 
+// Deletes the four pictures.
 void releaseFinalePictures() {
     deleteTexture(titleTexture);
     deleteTexture(endTexture1);

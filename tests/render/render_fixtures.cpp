@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include <jpeglib.h>
@@ -9,13 +11,30 @@
 
 namespace renderfixtures {
 
-std::string scratchPath(const std::string& name) {
-    static const std::string dir = [] {
+namespace {
+
+// A directory made on first use and removed with everything in it when the
+// test program ends.
+struct ScratchDirectory {
+    std::string path;
+    ScratchDirectory() {
         char pattern[] = "/tmp/velmorrow-render-XXXXXX";
         const char* made = mkdtemp(pattern);
-        return std::string(made ? made : "/tmp");
-    }();
-    return dir + "/" + name;
+        path = made ? made : "";
+    }
+    ~ScratchDirectory() {
+        std::error_code ignored;
+        if (!path.empty()) {
+            std::filesystem::remove_all(path, ignored);
+        }
+    }
+};
+
+}  // namespace
+
+std::string scratchPath(const std::string& name) {
+    static const ScratchDirectory dir;
+    return dir.path + "/" + name;
 }
 
 bool writeJpeg(const std::string& path, int width, int height, int components, const PixelFunction& pixel) {

@@ -288,6 +288,7 @@ protected:
         const int watcher = inotify_init1(IN_NONBLOCK);
         ASSERT_GE(watcher, 0);
         ASSERT_GE(inotify_add_watch(watcher, (show->path() / "data").c_str(), IN_OPEN), 0);
+        // The copy holds no music.mp3: with music off it is never looked for.
         const RunResult complete = runShot(show->path());
         ASSERT_EQ(complete.exitCode, 0) << complete.errors;
         alignas(inotify_event) char events[64 * 1024];

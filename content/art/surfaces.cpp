@@ -95,7 +95,8 @@ Picture arena() {
         float seamH = gridLine(v, 4.0f, 0.004f);
         float seamV = gridLine(u + shift, 2.0f, 0.0035f);
         float block = 0.5f + 0.5f * hashUnit(static_cast<int>(std::floor((u + shift) * 2.0f)) & 1, static_cast<int>(row), 0, 333);
-        Color concrete = mix(Color{0.16f, 0.17f, 0.26f}, Color{0.34f, 0.36f, 0.48f}, grain.at(x, y) * 0.7f + block * 0.3f);
+        // Bright enough to read under the arena's single point light at night.
+        Color concrete = mix(Color{0.3f, 0.32f, 0.46f}, Color{0.62f, 0.64f, 0.78f}, grain.at(x, y) * 0.7f + block * 0.3f);
         concrete = concrete * (0.85f + 0.3f * spots.at(x, y));
         float lamp = 0.0f;
         float lv = std::fmod(v * 4.0f, 1.0f);

@@ -120,6 +120,50 @@ TEST_F(SkyboxView, HalfSizeMovesTheFaces) {
     EXPECT_EQ(sky.front, static_cast<TextureId>(textures[2]));
 }
 
+// Texture orientation on every face, with a 2 x 2 texture whose texels are
+// red (s low, t low), green (s high, t low), blue (s low, t high) and white
+// (s high, t high). Worked by hand from the face table and the 180-degree turn
+// about x: on the four sides and the down face (looked at with +z up) s grows
+// to the left and t upwards; on the up face (looked at with +z up) s grows to
+// the right and t downwards.
+TEST_F(SkyboxView, FaceTexturesAreOrientedAsLaidOut) {
+    GLuint quadrants = 0;
+    glGenTextures(1, &quadrants);
+    glBindTexture(GL_TEXTURE_2D, quadrants);
+    const unsigned char texels[12] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 2, 2, 0, GL_RGB, GL_UNSIGNED_BYTE, texels);
+    const TextureId q = static_cast<TextureId>(quadrants);
+    const Skybox sky(10.0f, q, q, q, q, q, q);
+
+    const testgl::Rgb red{255, 0, 0}, green{0, 255, 0}, blue{0, 0, 255}, white{255, 255, 255};
+    struct Case {
+        const char* view;
+        float dx, dy, dz, ux, uy, uz;
+        testgl::Rgb topLeft, topRight, bottomLeft, bottomRight;
+    };
+    const Case cases[] = {
+        {"front (-z)", 0, 0, -1, 0, 1, 0, white, blue, green, red},
+        {"back (+z)", 0, 0, 1, 0, 1, 0, white, blue, green, red},
+        {"right (+x)", 1, 0, 0, 0, 1, 0, white, blue, green, red},
+        {"left (-x)", -1, 0, 0, 0, 1, 0, white, blue, green, red},
+        {"down (-y)", 0, -1, 0, 0, 0, 1, white, blue, green, red},
+        {"up (+y)", 0, 1, 0, 0, 0, 1, red, green, blue, white},
+    };
+    for (const Case& c : cases) {
+        centreSeen(sky, c.dx, c.dy, c.dz, c.ux, c.uy, c.uz);
+        const testgl::Frame frame(kWidth, kHeight);
+        const int cx = kWidth / 2, cy = kHeight / 2;
+        EXPECT_EQ(frame.at(cx - 60, cy - 60), c.topLeft) << c.view << " top left";
+        EXPECT_EQ(frame.at(cx + 60, cy - 60), c.topRight) << c.view << " top right";
+        EXPECT_EQ(frame.at(cx - 60, cy + 60), c.bottomLeft) << c.view << " bottom left";
+        EXPECT_EQ(frame.at(cx + 60, cy + 60), c.bottomRight) << c.view << " bottom right";
+    }
+    glDeleteTextures(1, &quadrants);
+}
+
 // Leaves the down face's texture bound, sets no colour and restores the matrix.
 TEST_F(SkyboxView, LeavesDownTextureBoundColourAndMatrixUntouched) {
     glColor4f(0.25f, 0.5f, 0.75f, 1.0f);

@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -257,15 +258,19 @@ struct RunResult {
     std::string errors;
 };
 
-// Runs the program's single-frame mode at show time `time` in dir, writing
-// the frame to picture and collecting the error output; environment is put
-// before the command (NAME=value ...).
-RunResult runShot(const fs::path& dir, const std::string& environment = "", const std::string& time = "0",
-                  const std::string& picture = "frame.png") {
+// Starts the program's single-frame mode at show time `time` in dir, writing
+// the frame to picture; environment is put before the command (NAME=value
+// ...). The pipe carries the program's error output.
+FILE* startShot(const fs::path& dir, const std::string& environment = "", const std::string& time = "0",
+                const std::string& picture = "frame.png") {
     const std::string command = "cd '" + dir.string() + "' && " + environment + " '" VELMORROW_BINARY "' --shot " +
                                 time + " '" + picture + "' 2>&1 >/dev/null";
+    return popen(command.c_str(), "r");
+}
+
+// Waits for a started run and collects its error output and exit code.
+RunResult finishShot(FILE* pipe) {
     RunResult result;
-    FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) {
         return result;
     }
@@ -278,18 +283,26 @@ RunResult runShot(const fs::path& dir, const std::string& environment = "", cons
     return result;
 }
 
-// A private copy of the show's data, and the names of the data files a
-// complete start-up opens (seen by the kernel, through inotify).
+RunResult runShot(const fs::path& dir, const std::string& environment = "", const std::string& time = "0",
+                  const std::string& picture = "frame.png") {
+    return finishShot(startShot(dir, environment, time, picture));
+}
+
+// Two private copies of the show's data (runs go two at a time, one per
+// core), and the names of the data files a complete start-up opens (seen by
+// the kernel, through inotify).
 class MissingFile : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        show = new ScratchDir;
-        fs::copy(fs::path(VELMORROW_SHOW_DIR) / "data", show->path() / "data");
+        for (ScratchDir*& show : shows) {
+            show = new ScratchDir;
+            fs::copy(fs::path(VELMORROW_SHOW_DIR) / "data", show->path() / "data");
+        }
         const int watcher = inotify_init1(IN_NONBLOCK);
         ASSERT_GE(watcher, 0);
-        ASSERT_GE(inotify_add_watch(watcher, (show->path() / "data").c_str(), IN_OPEN), 0);
+        ASSERT_GE(inotify_add_watch(watcher, (shows[0]->path() / "data").c_str(), IN_OPEN), 0);
         // The copy holds no music.mp3: with music off it is never looked for.
-        const RunResult complete = runShot(show->path());
+        const RunResult complete = runShot(shows[0]->path());
         ASSERT_EQ(complete.exitCode, 0) << complete.errors;
         alignas(inotify_event) char events[64 * 1024];
         ssize_t length;
@@ -306,14 +319,24 @@ protected:
         std::printf("start-up opened %zu data files\n", loadedFiles.size());
     }
     static void TearDownTestSuite() {
-        delete show;
-        show = nullptr;
+        for (ScratchDir*& show : shows) {
+            delete show;
+            show = nullptr;
+        }
     }
 
-    static ScratchDir* show;
+    // Moves a data file of a show copy out of data/ and back.
+    static void setAside(const fs::path& show, const std::string& name) {
+        fs::rename(show / "data" / name, show / (name + ".aside"));
+    }
+    static void putBack(const fs::path& show, const std::string& name) {
+        fs::rename(show / (name + ".aside"), show / "data" / name);
+    }
+
+    static ScratchDir* shows[2];
     static std::set<std::string> loadedFiles;
 };
-ScratchDir* MissingFile::show = nullptr;
+ScratchDir* MissingFile::shows[2] = {nullptr, nullptr};
 std::set<std::string> MissingFile::loadedFiles;
 
 TEST_F(MissingFile, AnyLoadedFileMissingEndsStartUp) {
@@ -322,24 +345,29 @@ TEST_F(MissingFile, AnyLoadedFileMissingEndsStartUp) {
     for (const char* name : {"title.jpg", "end1.jpg", "end2.jpg", "end3.jpg", "map.jpg"}) {
         EXPECT_EQ(loadedFiles.count(name), 1u) << name << " was not seen opening";
     }
-    const fs::path data = show->path() / "data";
-    for (const std::string& name : loadedFiles) {
-        const fs::path aside = show->path() / (name + ".aside");
-        fs::rename(data / name, aside);
-        const RunResult run = runShot(show->path());
-        fs::rename(aside, data / name);
-        EXPECT_EQ(run.exitCode, 1) << "without " << name;
-        EXPECT_NE(run.errors.find("Failed to init."), std::string::npos) << "without " << name << ": " << run.errors;
+    const std::vector<std::string> names(loadedFiles.begin(), loadedFiles.end());
+    for (size_t first = 0; first < names.size(); first += 2) {
+        const size_t runs = std::min<size_t>(2, names.size() - first);
+        FILE* pipes[2] = {nullptr, nullptr};
+        for (size_t r = 0; r < runs; ++r) {
+            setAside(shows[r]->path(), names[first + r]);
+            pipes[r] = startShot(shows[r]->path());
+        }
+        for (size_t r = 0; r < runs; ++r) {
+            const RunResult run = finishShot(pipes[r]);
+            putBack(shows[r]->path(), names[first + r]);
+            const std::string& name = names[first + r];
+            EXPECT_EQ(run.exitCode, 1) << "without " << name;
+            EXPECT_NE(run.errors.find("Failed to init."), std::string::npos) << "without " << name << ": " << run.errors;
+        }
     }
 }
 
 // The loading card is optional: the show starts without it.
 TEST_F(MissingFile, MissingLoadingCardIsNoError) {
-    const fs::path data = show->path() / "data";
-    const fs::path aside = show->path() / "load.jpg.aside";
-    fs::rename(data / "load.jpg", aside);
-    const RunResult run = runShot(show->path());
-    fs::rename(aside, data / "load.jpg");
+    setAside(shows[0]->path(), "load.jpg");
+    const RunResult run = runShot(shows[0]->path());
+    putBack(shows[0]->path(), "load.jpg");
     EXPECT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(run.errors.find("Failed to init."), std::string::npos);
 }

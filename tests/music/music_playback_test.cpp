@@ -98,8 +98,9 @@ std::set<std::string> sceneFileNames() {
 class ScratchShowDirectory : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(testgl::ensureContext());
         previous_ = fs::current_path();
+        savedSettings_ = displaySettings;
+        ASSERT_TRUE(testgl::ensureContext());
         root_ = fs::temp_directory_path() / ("velmorrow_music_" + std::to_string(::getpid()));
         fs::remove_all(root_);
         fs::create_directories(root_ / "data");
@@ -110,7 +111,6 @@ protected:
         watch_ = inotify_init1(IN_NONBLOCK);
         ASSERT_GE(watch_, 0);
         ASSERT_GE(inotify_add_watch(watch_, (root_ / "data").c_str(), IN_OPEN), 0);
-        savedSettings_ = displaySettings;
         platform::setAudioLayer(&recorder);
     }
 
@@ -120,7 +120,7 @@ protected:
         displaySettings = savedSettings_;
         if (watch_ >= 0) close(watch_);
         fs::current_path(previous_);
-        fs::remove_all(root_);
+        if (!root_.empty()) fs::remove_all(root_);
     }
 
     // Number of files opened under data/ since the watch began.

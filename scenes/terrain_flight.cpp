@@ -210,16 +210,22 @@ void drawTitle(float lt) {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(titleTexture));
 
-    glColor4f(1.0f, 1.0f, 1.0f, titleAlpha(lt));
-    glPushMatrix();
-    glLoadIdentity();
-    glTranslatef(2.5f, -3.0f, -10.0f);
-    glScalef(titleBreath(lt), 1.0f, 1.0f);
-    drawQuad(0.0f, 0.0f, 0.0f, 3.0f);
-    glPopMatrix();
+    // Under additive blending a picture whose alpha is 0 adds nothing: the
+    // colour is still set, the quads are left out.
+    const float alpha = titleAlpha(lt);
+    glColor4f(1.0f, 1.0f, 1.0f, alpha);
+    if (alpha > 0.0f) {
+        glPushMatrix();
+        glLoadIdentity();
+        glTranslatef(2.5f, -3.0f, -10.0f);
+        glScalef(titleBreath(lt), 1.0f, 1.0f);
+        drawQuad(0.0f, 0.0f, 0.0f, 3.0f);
+        glPopMatrix();
+    }
 
-    glColor4f(1.0f, 1.0f, 1.0f, ghostAlpha(lt));
-    for (int g = 0; g < 3; ++g) {
+    const float ghost = ghostAlpha(lt);
+    glColor4f(1.0f, 1.0f, 1.0f, ghost);
+    for (int g = 0; g < 3 && ghost > 0.0f; ++g) {
         const Vec3 at = ghostPosition(g, lt);
         glPushMatrix();
         glLoadIdentity();

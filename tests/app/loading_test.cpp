@@ -401,7 +401,10 @@ TEST(WholeRun, LoadsDrawsAndFreesWithoutLeaks) {
         }
     }
     ScratchDir out;
-    const RunResult run = runShot(VELMORROW_SHOW_DIR, "LD_PRELOAD='" + preload + "' LSAN_OPTIONS=exitcode=23",
+    // Without a display address: frames need none, and libdbus would otherwise
+    // start a session bus through X11 and keep its connection to the end.
+    const RunResult run = runShot(VELMORROW_SHOW_DIR,
+                                  "env -u DISPLAY -u WAYLAND_DISPLAY LD_PRELOAD='" + preload + "' LSAN_OPTIONS=exitcode=23",
                                   "370", (out.path() / "frame.png").string());
     if (run.errors.find("LeakSanitizer has encountered a fatal error") != std::string::npos) {
         GTEST_SKIP() << "LeakSanitizer cannot run here: " << run.errors;

@@ -106,6 +106,16 @@ TEST_F(SceneRender, TheSameTimeGivesTheSamePicture) {
     }
 }
 
+TEST_F(SceneRender, IntroArmsShowInTheFrameAfterAFadeOverlay) {
+    // At 3.98 s the frame before still had the black fade-in (alpha 0.005 by
+    // now); at 4.02 s it did not. The pictures are 0.04 s apart, so they must
+    // be about equally bright: a fade that left its colour in the material
+    // would make the chrome arms vanish from the first of them.
+    const double afterFade = frameAt(3.98f).meanLevel(kLetterboxBar, kHeight - kLetterboxBar);
+    const double withoutFade = frameAt(4.02f).meanLevel(kLetterboxBar, kHeight - kLetterboxBar);
+    EXPECT_NEAR(afterFade, withoutFade, 0.1 * withoutFade);
+}
+
 TEST_F(SceneRender, TheTunnelLeavesTheTextureMatrixAtIdentity) {
     frameAt(104.0f);
     float m[16];

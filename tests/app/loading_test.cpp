@@ -6,10 +6,10 @@
 #include "scenes/scenes.h"
 #include "scenes/shared_resources.h"
 #include "support/gl_context.h"
+#include "support/test_files.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
-#include <jpeglib.h>
 #include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -59,36 +59,12 @@ private:
 
 // A colour JPEG whose top half is one colour and bottom half another.
 bool writeTwoToneJpeg(const fs::path& path, int side, const unsigned char top[3], const unsigned char bottom[3]) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) {
-        return false;
-    }
-    jpeg_compress_struct info;
-    jpeg_error_mgr errors;
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    jpeg_stdio_dest(&info, file);
-    info.image_width = static_cast<JDIMENSION>(side);
-    info.image_height = static_cast<JDIMENSION>(side);
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 100, TRUE);
-    jpeg_start_compress(&info, TRUE);
-    std::vector<unsigned char> row(static_cast<size_t>(side) * 3);
-    for (int y = 0; y < side; ++y) {
+    return testfiles::writeJpeg(path.string(), side, side, 3, [&](int, int y, unsigned char* rgb) {
         const unsigned char* colour = y < side / 2 ? top : bottom;
-        for (int x = 0; x < side; ++x) {
-            row[x * 3] = colour[0];
-            row[x * 3 + 1] = colour[1];
-            row[x * 3 + 2] = colour[2];
-        }
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_write_scanlines(&info, rows, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    return std::fclose(file) == 0;
+        rgb[0] = colour[0];
+        rgb[1] = colour[1];
+        rgb[2] = colour[2];
+    });
 }
 
 bool isRed(testgl::Rgb p) {

@@ -6,17 +6,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include <jpeglib.h>
 #include <unistd.h>
 
 namespace fixtures {
-
-// A path under GoogleTest's temporary directory, unique per process.
-std::string scratchPath(const std::string& name) {
-    static int serial = 0;
-    return testing::TempDir() + "velmorrow_assets_" + std::to_string(::getpid()) + "_" + std::to_string(serial++) +
-           "_" + name;
-}
 
 // Writes bytes to a file.
 bool writeFile(const std::string& path, const Bytes& bytes) {
@@ -35,37 +27,6 @@ Bytes readFile(const std::string& path) {
     while ((c = std::fgetc(file)) != EOF) bytes.push_back(static_cast<unsigned char>(c));
     std::fclose(file);
     return bytes;
-}
-
-// Compresses a picture produced pixel by pixel, top row first.
-bool writeJpeg(const std::string& path, int width, int height, int components, const PixelFunction& pixel) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) return false;
-    jpeg_compress_struct record;
-    jpeg_error_mgr errors;
-    record.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&record);
-    jpeg_stdio_dest(&record, file);
-    record.image_width = static_cast<JDIMENSION>(width);
-    record.image_height = static_cast<JDIMENSION>(height);
-    record.input_components = components;
-    record.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
-    jpeg_set_defaults(&record);
-    jpeg_set_quality(&record, 100, TRUE);
-    for (int c = 0; c < record.num_components; ++c) {
-        record.comp_info[c].h_samp_factor = 1;
-        record.comp_info[c].v_samp_factor = 1;
-    }
-    jpeg_start_compress(&record, TRUE);
-    std::vector<unsigned char> row(static_cast<size_t>(width) * components);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) pixel(x, y, &row[static_cast<size_t>(x) * components]);
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_write_scanlines(&record, rows, 1);
-    }
-    jpeg_finish_compress(&record);
-    jpeg_destroy_compress(&record);
-    return std::fclose(file) == 0;
 }
 
 // A picture of one colour.

@@ -8,12 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "support/test_files.h"
+
 namespace fixtures {
 
 using Bytes = std::vector<unsigned char>;
 
-// A fresh path in the test scratch directory.
-std::string scratchPath(const std::string& name);
+// A fresh path in the test scratch directory (tests/support/test_files.h).
+using testfiles::scratchPath;
 
 // Writes bytes to a file; true on success.
 bool writeFile(const std::string& path, const Bytes& bytes);
@@ -21,12 +23,9 @@ bool writeFile(const std::string& path, const Bytes& bytes);
 // Reads a whole file.
 Bytes readFile(const std::string& path);
 
-// One pixel of a test picture: components bytes at column x, row y from the top.
-using PixelFunction = std::function<void(int x, int y, unsigned char* pixel)>;
-
-// Writes a baseline JPEG at quality 100 with no chroma subsampling, so flat
-// areas come back within a few levels. components is 1 (grey) or 3 (RGB).
-bool writeJpeg(const std::string& path, int width, int height, int components, const PixelFunction& pixel);
+// JPEG pictures written pixel by pixel (tests/support/test_files.h).
+using testfiles::PixelFunction;
+using testfiles::writeJpeg;
 
 // A flat-colour JPEG (grey uses only the first value).
 bool writeFlatJpeg(const std::string& path, int width, int height, int components, unsigned char r = 200,

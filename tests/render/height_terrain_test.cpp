@@ -1,6 +1,6 @@
 #include "render/height_terrain.h"
 
-#include "render_fixtures.h"
+#include "support/test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 
 namespace {
 
-using renderfixtures::scratchPath;
-using renderfixtures::writeJpeg;
+using testfiles::scratchPath;
+using testfiles::writeJpeg;
 
 // The landscape's values: 64 x 64 vertices, 8 apart, texture 10 times across.
 constexpr int kGrid = 64;

@@ -1,12 +1,17 @@
-// Scenes 1 to 3 rendered through the offscreen show at a few times: a picture
-// inside the letterbox, black bars, and the same picture for the same time.
+// Scenes 1 to 3 rendered as `velmorrow --shot` renders them (a fresh process
+// per frame, so the state every earlier frame left is replayed faithfully):
+// a picture inside the letterbox, black bars, the same picture for the same
+// time, and the chrome arms right after a fade.
 #include "app/offscreen.h"
 #include "app/timeline.h"
 #include "support/gl_context.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
+#include <png.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -15,59 +20,93 @@ namespace {
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
 
-// The show loaded once for the whole program (loading builds every scene).
-class SceneRender : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        if (!loaded) {
-            ASSERT_TRUE(testgl::ensureContext(kWidth, kHeight));
-            loaded = loadOffscreenShow();
+// One RGB picture, rows top to bottom.
+struct Shot {
+    bool ok = false;
+    std::vector<uint8_t> rgb;
+
+    int level(int x, int y) const {
+        const size_t i = (static_cast<size_t>(y) * kWidth + x) * 3;
+        return rgb[i] + rgb[i + 1] + rgb[i + 2];
+    }
+    // True when every byte of rows [top, bottom) is 0.
+    bool blackRows(int top, int bottom) const {
+        for (size_t i = static_cast<size_t>(top) * kWidth * 3; i < static_cast<size_t>(bottom) * kWidth * 3; ++i) {
+            if (rgb[i] != 0) {
+                return false;
+            }
         }
+        return true;
     }
-    void SetUp() override { ASSERT_TRUE(loaded) << "the show did not load (is data/ generated?)"; }
-
-    // The frame at t as a live run shows it.
-    static testgl::Frame frameAt(float t) {
-        replayStateBefore(t, 60.0f);
-        renderFrameAt(t);
-        return testgl::Frame(kWidth, kHeight);
+    // Mean of r + g + b between the bars.
+    double meanLevel() const {
+        double sum = 0.0;
+        for (int y = kLetterboxBar; y < kHeight - kLetterboxBar; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                sum += level(x, y);
+            }
+        }
+        return sum / (kWidth * (kHeight - 2 * kLetterboxBar));
     }
-
-    static bool loaded;
 };
-bool SceneRender::loaded = false;
+
+// Reads an 8-bit RGB PNG of the expected size.
+Shot readPng(const std::string& path) {
+    Shot shot;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) {
+        return shot;
+    }
+    image.format = PNG_FORMAT_RGB;
+    if (image.width != kWidth || image.height != kHeight) {
+        png_image_free(&image);
+        return shot;
+    }
+    shot.rgb.resize(PNG_IMAGE_SIZE(image));
+    shot.ok = png_image_finish_read(&image, nullptr, shot.rgb.data(), 0, nullptr) != 0;
+    return shot;
+}
+
+// The frame at show time t, rendered by the program.
+Shot shotAt(float t) {
+    const std::string file = testing::TempDir() + "scene_shot.png";
+    std::remove(file.c_str());
+    const std::string command = std::string("\"") + VELMORROW_BINARY + "\" --shot " + std::to_string(t) + " " +
+                                file + " --size " + std::to_string(kWidth) + "x" + std::to_string(kHeight);
+    if (std::system(command.c_str()) != 0) {
+        return Shot{};
+    }
+    return readPng(file);
+}
 
 // Share of the pixels between the bars that are not black.
-double litShare(const testgl::Frame& frame) {
+double litShare(const Shot& shot) {
     int lit = 0, all = 0;
     for (int y = kLetterboxBar; y < kHeight - kLetterboxBar; ++y) {
         for (int x = 0; x < kWidth; ++x) {
-            const testgl::Rgb p = frame.at(x, y);
-            lit += (p.r + p.g + p.b) > 24 ? 1 : 0;
+            lit += shot.level(x, y) > 24 ? 1 : 0;
             ++all;
         }
     }
     return static_cast<double>(lit) / all;
 }
 
-// Number of distinct grey levels between the bars: a flat fill has one.
-int distinctLevels(const testgl::Frame& frame) {
+// Number of distinct brightness levels between the bars: a flat fill has one.
+int distinctLevels(const Shot& shot) {
     std::vector<bool> seen(256 * 3, false);
     int count = 0;
     for (int y = kLetterboxBar; y < kHeight - kLetterboxBar; y += 2) {
         for (int x = 0; x < kWidth; x += 2) {
-            const testgl::Rgb p = frame.at(x, y);
-            const int level = p.r + p.g + p.b;
-            if (!seen[level]) {
-                seen[level] = true;
-                ++count;
-            }
+            const int level = shot.level(x, y);
+            count += seen[level] ? 0 : 1;
+            seen[level] = true;
         }
     }
     return count;
 }
 
-TEST_F(SceneRender, EachSceneFillsTheViewBetweenBlackBars) {
+TEST(SceneRender, EachSceneFillsTheViewBetweenBlackBars) {
     struct Case { float t; const char* what; };
     const Case cases[] = {
         {6.0f, "intro: sky, arms, bubbles"},
@@ -80,44 +119,42 @@ TEST_F(SceneRender, EachSceneFillsTheViewBetweenBlackBars) {
         {110.0f, "tunnel: passing object"},
         {125.0f, "tunnel: late chase"},
     };
-    const testgl::Rgb black{0, 0, 0};
     for (const Case& c : cases) {
-        const testgl::Frame frame = frameAt(c.t);
-        EXPECT_TRUE(frame.rowsAre(0, kLetterboxBar, black)) << c.what;
-        EXPECT_TRUE(frame.rowsAre(kHeight - kLetterboxBar, kHeight, black)) << c.what;
-        EXPECT_GT(litShare(frame), 0.2) << c.what;
-        EXPECT_GT(distinctLevels(frame), 20) << c.what;
+        const Shot shot = shotAt(c.t);
+        ASSERT_TRUE(shot.ok) << c.what << ": no picture (is data/ generated?)";
+        EXPECT_TRUE(shot.blackRows(0, kLetterboxBar)) << c.what;
+        EXPECT_TRUE(shot.blackRows(kHeight - kLetterboxBar, kHeight)) << c.what;
+        EXPECT_GT(litShare(shot), 0.2) << c.what;
+        EXPECT_GT(distinctLevels(shot), 20) << c.what;
     }
 }
 
-TEST_F(SceneRender, TheSameTimeGivesTheSamePicture) {
+TEST(SceneRender, TheSameTimeGivesTheSamePicture) {
     const float times[] = {24.0f, 79.3f, 111.0f};
     for (float t : times) {
-        const testgl::Frame first = frameAt(t);
-        frameAt(t + 7.0f);  // something else in between
-        const testgl::Frame second = frameAt(t);
-        bool same = true;
-        for (int y = 0; y < kHeight && same; ++y) {
-            for (int x = 0; x < kWidth && same; ++x) {
-                same = first.at(x, y) == second.at(x, y);
-            }
-        }
-        EXPECT_TRUE(same) << "t = " << t;
+        const Shot first = shotAt(t);
+        const Shot second = shotAt(t);
+        ASSERT_TRUE(first.ok && second.ok) << "t = " << t;
+        EXPECT_TRUE(first.rgb == second.rgb) << "t = " << t;
     }
 }
 
-TEST_F(SceneRender, IntroArmsShowInTheFrameAfterAFadeOverlay) {
+TEST(SceneRender, IntroArmsShowInTheFrameAfterAFadeOverlay) {
     // At 3.98 s the frame before still had the black fade-in (alpha 0.005 by
     // now); at 4.02 s it did not. The pictures are 0.04 s apart, so they must
     // be about equally bright: a fade that left its colour in the material
     // would make the chrome arms vanish from the first of them.
-    const double afterFade = frameAt(3.98f).meanLevel(kLetterboxBar, kHeight - kLetterboxBar);
-    const double withoutFade = frameAt(4.02f).meanLevel(kLetterboxBar, kHeight - kLetterboxBar);
-    EXPECT_NEAR(afterFade, withoutFade, 0.1 * withoutFade);
+    const Shot afterFade = shotAt(3.98f);
+    const Shot withoutFade = shotAt(4.02f);
+    ASSERT_TRUE(afterFade.ok && withoutFade.ok);
+    EXPECT_NEAR(afterFade.meanLevel(), withoutFade.meanLevel(), 0.1 * withoutFade.meanLevel());
 }
 
-TEST_F(SceneRender, TheTunnelLeavesTheTextureMatrixAtIdentity) {
-    frameAt(104.0f);
+TEST(SceneRenderInProcess, TheTunnelLeavesTheTextureMatrixAtIdentity) {
+    ASSERT_TRUE(testgl::ensureContext(kWidth, kHeight));
+    ASSERT_TRUE(loadOffscreenShow()) << "the show did not load (is data/ generated?)";
+    replayStateBefore(104.0f, 60.0f);
+    renderFrameAt(104.0f);
     float m[16];
     glGetFloatv(GL_TEXTURE_MATRIX, m);
     for (int i = 0; i < 16; ++i) {

@@ -49,11 +49,14 @@ Picture handle(const std::string& text) {
     return out;
 }
 
-// A credit caption: a small spaced-out word in the upper left part of its
-// square, so it sits above the handle's cloud on screen.
-Picture caption(const std::string& text) {
-    Layer mask = textMask(256, text, Font::Sans, 50.0f, 0.5f, 0.3f, 0.88f, 3.0f);
-    return fadeBorder(glowText(mask, 1.1f, 0.9f), 0.06f);
+// A credit caption: a bold word about 88 pixels tall (ink box), filling the
+// width of the upper part of its square, so on screen it sits just above and
+// left of the handle's cloud and reads over the bright chrome arms. The
+// condensed face needs the least horizontal squeeze to fit; `em` is chosen
+// per word so that words with and without descenders stand equally tall.
+Picture caption(const std::string& text, float em) {
+    Layer mask = textMask(256, text, Font::SansCondensedBold, em, 0.5f, 0.3f, 0.92f, 2.0f);
+    return fadeBorder(glowText(mask, 1.1f, 1.2f), 0.04f);
 }
 
 }  // namespace
@@ -72,9 +75,9 @@ void addLetteringRecipes(std::vector<PictureRecipe>& out) {
                        Layer word = textMask(512, "loading", Font::Sans, 34.0f, 0.5f, 0.6f, 0.6f, 8.0f);
                        return fadeBorder(combine(title, glowText(word, 0.8f, 0.6f), Blend::Add), 0.06f);
                    }});
-    out.push_back({"credit_code.jpg", [] { return caption("code"); }});
-    out.push_back({"credit_gfx.jpg", [] { return caption("graphics"); }});
-    out.push_back({"credit_music.jpg", [] { return caption("music"); }});
+    out.push_back({"credit_code.jpg", [] { return caption("code", 112.0f); }});
+    out.push_back({"credit_gfx.jpg", [] { return caption("graphics", 90.0f); }});
+    out.push_back({"credit_music.jpg", [] { return caption("music", 112.0f); }});
     out.push_back({"vekto.jpg", [] { return handle("vekto"); }});
     out.push_back({"quib.jpg", [] { return handle("quib"); }});
     out.push_back({"dorpi.jpg", [] { return handle("dorpi"); }});

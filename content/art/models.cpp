@@ -30,22 +30,23 @@ ModelSpec chamfer() {
 }
 
 // The torus gate: ring centre (0, 20, 0) in the x-y plane, major radius 20,
-// tube 4.5, with eight thin ribs around the tube. The terrain camera circles
-// it at about 28 units from the ring centre and the finale's camera passes
-// through the opening 6 units off centre: these sizes keep both at least 7
-// units (beyond the near plane) from the surface.
+// tube 3, with eight thin ribs around the tube reaching at most 3.5 from its
+// centre line. The terrain camera circles about 12 units from that line, so a
+// slim tube leaves the ring and the sky around it in view instead of filling
+// the frame; the finale's camera passes through the opening 6 units off centre.
 ModelSpec gate() {
     ModelSpec spec;
     spec.materials.push_back({"tor"});
-    Mesh body = torus(20.0f, 4.5f, 48, 18, 8.0f, 1.0f);
+    Mesh body = torus(20.0f, 3.0f, 48, 18, 8.0f, 1.0f);
     body = translated(rotated(body, 90.0f, {1, 0, 0}), {0, 20, 0});
     spec.objects.push_back(named(body, "torus", "tor"));
     Mesh ribs;
     for (int k = 0; k < 8; ++k) {
-        // A small ring around the tube, centred on the big circle at angle a.
+        // A small ring around the tube, centred on the big circle at angle a;
+        // it stands 0.15 proud of the tube and reaches 3.15 + 0.3 = 3.45 out.
         float a = (k + 0.5f) * 2.0f * kPi / 8.0f;
-        Mesh rib = torus(4.8f, 0.45f, 20, 8, 2.0f, 1.0f);
-        rib = rotated(rib, 90.0f, {1, 0, 0});               // axis Y -> Z, the tube's direction at x = 22
+        Mesh rib = torus(3.15f, 0.3f, 20, 8, 2.0f, 1.0f);
+        rib = rotated(rib, 90.0f, {1, 0, 0});               // axis Y -> Z, the tube's direction at x = 20
         rib = translated(rib, {20.0f, 0, 0});                // onto the big circle
         rib = rotated(rib, a * 180.0f / kPi, {0, 1, 0});     // around the big ring (in x-z)
         rib = translated(rotated(rib, 90.0f, {1, 0, 0}), {0, 20, 0});

@@ -130,8 +130,8 @@ TEST(GeneratedModels, ClosedSolidsFaceOutwards) {
     } cases[] = {
         // Chamfered cube of side 50: less than 50^3, more than the inner cube of side 38.
         {"chamfer.3ds", 0, 38.0 * 38 * 38, 50.0 * 50 * 50},
-        // Torus R 20, r 4.5: 2 pi^2 R r^2 = 7994, a little less when faceted.
-        {"tor.3ds", 0, 7994 * 0.95, 7994 * 1.0},
+        // Torus R 20, r 3: 2 pi^2 R r^2 = 3553, a little less when faceted.
+        {"tor.3ds", 0, 3553 * 0.95, 3553 * 1.0},
         // Sphere of radius 50: 523599, less when faceted.
         {"sphere.3ds", 0, 523599 * 0.95, 523599 * 1.0},
         // Spiky crystal: at least the inscribed sphere-ish body, at most a ball of radius 8.
@@ -157,17 +157,18 @@ TEST(GeneratedModels, ChamferCubeIsFiftyAcrossAroundTheOrigin) {
 }
 
 // The camera flies through the torus opening at height 20 along x: the ring
-// stands in the x-y plane around (0, 20, 0), major radius 20, tube 4.5.
+// stands in the x-y plane around (0, 20, 0), major radius 20, tube 3.
 TEST(GeneratedModels, TorusStandsUprightWithAnOpeningAtHeightTwenty) {
     LoadedModel m(dataPath("tor.3ds"));
     ASSERT_TRUE(m.ok);
     const Object3ds& o = m.object(0);
     Span z = span(o, &Vec3::z), y = span(o, &Vec3::y), x = span(o, &Vec3::x);
-    EXPECT_NEAR(z.lo, -4.5f, 0.5f);
-    EXPECT_NEAR(z.hi, 4.5f, 0.5f);
-    EXPECT_NEAR(y.lo, 20.0f - 24.5f, 0.5f);
-    EXPECT_NEAR(y.hi, 20.0f + 24.5f, 0.5f);
-    EXPECT_NEAR(x.hi, 24.5f, 0.5f);
+    EXPECT_NEAR(z.lo, -3.0f, 0.1f);
+    EXPECT_NEAR(z.hi, 3.0f, 0.1f);
+    EXPECT_NEAR(y.lo, 20.0f - 23.0f, 0.1f);
+    EXPECT_NEAR(y.hi, 20.0f + 23.0f, 0.1f);
+    EXPECT_NEAR(x.lo, -23.0f, 0.1f);
+    EXPECT_NEAR(x.hi, 23.0f, 0.1f);
     float opening = 1e9f;
     for (int k = 0; k < m.model->objectCount; ++k) {
         for (int v = 0; v < m.object(k).vertexCount; ++v) {
@@ -175,7 +176,43 @@ TEST(GeneratedModels, TorusStandsUprightWithAnOpeningAtHeightTwenty) {
             opening = std::min(opening, std::hypot(p.x, p.y - 20.0f));
         }
     }
-    EXPECT_GT(opening, 12.0f);  // clear of the camera and the nebula (y 9..33 near x = 0)
+    EXPECT_GT(opening, 16.0f);  // clear of the camera and the nebula (y 9..33 near x = 0)
+}
+
+// Distance of a point from the gate's centre circle (radius 20 about
+// (0, 20, 0) in the x-y plane): the tube's own radius where the point is.
+namespace {
+float distanceFromGateCircle(const Vec3& p) {
+    return std::hypot(std::hypot(p.x, p.y - 20.0f) - 20.0f, p.z);
+}
+}  // namespace
+
+// The tube is slim (radius 3) and its ribs stay within 3.5 of the centre
+// circle while standing out of the tube's surface, so they still show.
+TEST(GeneratedModels, TorusTubeAndRibsHugTheCentreCircle) {
+    LoadedModel m(dataPath("tor.3ds"));
+    ASSERT_TRUE(m.ok);
+    ASSERT_EQ(m.model->objectCount, 2);
+    const struct {
+        int object;
+        float nearest, farthest;  // allowed range of distances from the circle
+        float outermostAtLeast;   // the object must reach this far somewhere
+    } cases[] = {
+        {0, 2.999f, 3.001f, 2.999f},  // tube: every vertex on the radius-3 surface
+        {1, 0.0f, 3.5f, 3.2f},        // ribs: proud of the tube, within 3.5
+    };
+    for (const auto& c : cases) {
+        const Object3ds& o = m.object(c.object);
+        float lo = 1e9f, hi = 0.0f;
+        for (int v = 0; v < o.vertexCount; ++v) {
+            float d = distanceFromGateCircle(o.vertices[v]);
+            lo = std::min(lo, d);
+            hi = std::max(hi, d);
+        }
+        EXPECT_GE(lo, c.nearest) << "object " << c.object;
+        EXPECT_LE(hi, c.farthest) << "object " << c.object;
+        EXPECT_GE(hi, c.outermostAtLeast) << "object " << c.object;
+    }
 }
 
 TEST(GeneratedModels, TunnelIsATubeAlongMinusZ) {

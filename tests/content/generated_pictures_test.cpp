@@ -189,6 +189,47 @@ TEST(Handles, BrightStrokesGiveAParticleCloud) {
     }
 }
 
+// A credit caption is drawn as a 2 x 2 square 10 units in front of the eye
+// (about 116 of 480 rows), its handle's cloud centred 0.5 units below the
+// square's middle. To read over the chrome arms the word needs a pure white
+// core 80 to 96 rows tall (about 40 screen rows), strokes thick enough to
+// stay bright when the square is shrunk to under half size, and it must stay
+// in the upper half of the square, clear of the cloud.
+TEST(CreditCaptions, BoldWhiteWordsInTheUpperHalf) {
+    for (const char* file : {"credit_code.jpg", "credit_gfx.jpg", "credit_music.jpg"}) {
+        SCOPED_TRACE(file);
+        DecodedPicture p(dataPath(file));
+        ASSERT_TRUE(p.ok);
+        const int n = p.image.width;
+        auto isCore = [&](int x, int y) { return p.at(x, y, 0) >= 240 && p.at(x, y, 1) >= 240 && p.at(x, y, 2) >= 240; };
+        int top = n, bottom = -1, left = n, right = -1;
+        std::vector<int> runs;  // lengths of horizontal runs of core pixels
+        for (int y = 0; y < n; ++y) {
+            int run = 0;
+            for (int x = 0; x <= n; ++x) {
+                if (x < n && isCore(x, y)) {
+                    ++run;
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                } else if (run > 0) {
+                    runs.push_back(run);
+                    run = 0;
+                }
+            }
+        }
+        ASSERT_FALSE(runs.empty()) << "no white core";
+        const int height = bottom - top + 1;
+        EXPECT_GE(height, 80);
+        EXPECT_LE(height, 96);
+        EXPECT_LT(bottom, n / 2);
+        EXPECT_GT(right - left, n / 2) << "the word should span most of the width";
+        std::nth_element(runs.begin(), runs.begin() + runs.size() / 2, runs.end());
+        EXPECT_GE(runs[runs.size() / 2], 7) << "strokes too thin";
+    }
+}
+
 // The torus stands at (182, 0, 10) turned 90 degrees about y; the terrain
 // camera circles it from t = 72 (when it appears) and the finale's camera
 // backs out through it for 7.5 s. Both must stay beyond the near plane (5)

@@ -3,9 +3,9 @@
 
 #include <GL/gl.h>
 
-// One textured GL_QUADS square, counter-clockwise seen from +z.
-void drawQuad(float x, float y, float z, float halfSize) {
-    glBegin(GL_QUADS);
+// The four corners of a sprite square with their texture coordinates, for a
+// GL_QUADS run that is already open.
+void addQuadVertices(float x, float y, float z, float halfSize) {
     glTexCoord2f(0.0f, 0.0f);
     glVertex3f(x - halfSize, y - halfSize, z);
     glTexCoord2f(1.0f, 0.0f);
@@ -14,6 +14,12 @@ void drawQuad(float x, float y, float z, float halfSize) {
     glVertex3f(x + halfSize, y + halfSize, z);
     glTexCoord2f(0.0f, 1.0f);
     glVertex3f(x - halfSize, y + halfSize, z);
+}
+
+// One textured GL_QUADS square, counter-clockwise seen from +z.
+void drawQuad(float x, float y, float z, float halfSize) {
+    glBegin(GL_QUADS);
+    addQuadVertices(x, y, z, halfSize);
     glEnd();
 }
 

@@ -6,6 +6,10 @@
 // facing +z, texture coordinates (0,0) bottom-left to (1,1) top-right.
 void drawQuad(float x, float y, float z, float halfSize);
 
+// The same square's four vertices, for a glBegin(GL_QUADS) run the caller
+// has opened (many sprites in one batch).
+void addQuadVertices(float x, float y, float z, float halfSize);
+
 // A 2 x 2 square, pale sky blue with centreAlpha along y = 0, fading to black
 // with edgeAlpha at y = +-1. Leaves the edge colour current.
 void drawGlowBand(float centreAlpha, float edgeAlpha);

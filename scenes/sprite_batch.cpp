@@ -1,5 +1,7 @@
 #include "scenes/sprite_batch.h"
 
+#include "render/draw_helpers.h"
+
 #include <GL/gl.h>
 
 void beginSprites() {
@@ -7,14 +9,7 @@ void beginSprites() {
 }
 
 void addSprite(float x, float y, float z, float halfSize) {
-    glTexCoord2f(0.0f, 0.0f);
-    glVertex3f(x - halfSize, y - halfSize, z);
-    glTexCoord2f(1.0f, 0.0f);
-    glVertex3f(x + halfSize, y - halfSize, z);
-    glTexCoord2f(1.0f, 1.0f);
-    glVertex3f(x + halfSize, y + halfSize, z);
-    glTexCoord2f(0.0f, 1.0f);
-    glVertex3f(x - halfSize, y + halfSize, z);
+    addQuadVertices(x, y, z, halfSize);
 }
 
 void endSprites() {

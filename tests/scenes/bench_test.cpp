@@ -1,4 +1,5 @@
 #include "app/bench.h"
+#include "support/test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +44,7 @@ TEST(BenchFigures, JsonHasOneEntryPerScene) {
 
 // Runs the program; returns its exit status and its standard error in `errors`.
 int run(const std::string& arguments, std::string* errors = nullptr) {
-    const std::string errorFile = testing::TempDir() + "bench_stderr.txt";
+    const std::string errorFile = testfiles::scratchPath("bench_stderr.txt");
     const std::string command =
         std::string("\"") + VELMORROW_BINARY + "\" " + arguments + " > /dev/null 2> " + errorFile;
     const int status = std::system(command.c_str());
@@ -57,7 +58,7 @@ int run(const std::string& arguments, std::string* errors = nullptr) {
 }
 
 TEST(BenchRun, CountsFramesPerSceneOverAStretch) {
-    const std::string json = testing::TempDir() + "bench_stretch.json";
+    const std::string json = testfiles::scratchPath("bench_stretch.json");
     std::remove(json.c_str());
     // 42.5 .. 43.5 at 20 steps a second: 10 frames of the intro, 10 of the terrain flight.
     ASSERT_EQ(run("--bench --size 160x120 --fps 20 --from 42.5 --to 43.5 --json " + json), 0);

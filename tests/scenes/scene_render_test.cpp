@@ -5,6 +5,7 @@
 #include "app/offscreen.h"
 #include "app/timeline.h"
 #include "support/gl_context.h"
+#include "support/test_files.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -70,7 +71,7 @@ Shot readPng(const std::string& path) {
 
 // The frame at show time t, rendered by the program.
 Shot shotAt(float t) {
-    const std::string file = testing::TempDir() + "scene_shot.png";
+    const std::string file = testfiles::scratchPath("scene_shot.png");
     std::remove(file.c_str());
     const std::string command = std::string("\"") + VELMORROW_BINARY + "\" --shot " + std::to_string(t) + " " +
                                 file + " --size " + std::to_string(kWidth) + "x" + std::to_string(kHeight);

@@ -4,6 +4,7 @@
 
 #include "asset_fixtures.h"
 #include "normals_reference.h"
+#include "support/vec_expect.h"
 
 #include <gtest/gtest.h>
 
@@ -37,10 +38,8 @@ struct LoadedModel {
 };
 
 // Expects a Vec3 to be within 1e-6 of the given coordinates.
-void expectVec(const Vec3& v, float x, float y, float z, const std::string& what) {
-    EXPECT_NEAR(v.x, x, 1e-6f) << what;
-    EXPECT_NEAR(v.y, y, 1e-6f) << what;
-    EXPECT_NEAR(v.z, z, 1e-6f) << what;
+void expectVec(const Vec3& actual, float x, float y, float z, const std::string& what) {
+    testvec::expectNear(actual, x, y, z, 1e-6f, what);
 }
 
 // Stored (Y-up) (0,0,0), (1,0,0), (0,1,0) as file (Z-up) coordinates: the

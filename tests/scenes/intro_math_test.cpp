@@ -1,4 +1,5 @@
 #include "scenes/intro_math.h"
+#include "support/vec_expect.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +9,7 @@
 namespace {
 
 void expectVec(const Vec3& actual, float x, float y, float z, const std::string& what) {
-    EXPECT_NEAR(actual.x, x, 1e-4f) << what;
-    EXPECT_NEAR(actual.y, y, 1e-4f) << what;
-    EXPECT_NEAR(actual.z, z, 1e-4f) << what;
+    testvec::expectNear(actual, x, y, z, 1e-4f, what);
 }
 
 TEST(IntroCamera, WindowsAreClosedAtTheirUpperEnd) {

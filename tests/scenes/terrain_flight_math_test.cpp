@@ -1,4 +1,5 @@
 #include "scenes/terrain_flight_math.h"
+#include "support/vec_expect.h"
 
 #include <gtest/gtest.h>
 
@@ -16,10 +17,8 @@ protected:
     CameraPath target{targetKeys, kTerrainPathKeys};
 };
 
-void expectVec(const Vec3& actual, float x, float y, float z, const char* what) {
-    EXPECT_NEAR(actual.x, x, 1e-3f) << what;
-    EXPECT_NEAR(actual.y, y, 1e-3f) << what;
-    EXPECT_NEAR(actual.z, z, 1e-3f) << what;
+void expectVec(const Vec3& actual, float x, float y, float z, const std::string& what) {
+    testvec::expectNear(actual, x, y, z, 1e-3f, what);
 }
 
 TEST_F(TerrainPaths, SceneStartLooksFromKeyOneToTheNextKeyWithABankedUpVector) {

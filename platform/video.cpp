@@ -48,6 +48,15 @@ bool hasDisplayEnvironment() {
     return (x11 && *x11) || (wayland && *wayland);
 }
 
+// The display mode closest to width x height at colorDepth bits.
+bool closestDisplayMode(int displayIndex, int width, int height, int colorDepth, SDL_DisplayMode& closest) {
+    SDL_DisplayMode wanted{};
+    wanted.w = width;
+    wanted.h = height;
+    wanted.format = colorDepth == 16 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB888;
+    return SDL_GetClosestDisplayMode(displayIndex, &wanted, &closest) != nullptr;
+}
+
 }  // namespace
 
 bool initVideo(VideoTarget target) {
@@ -108,35 +117,31 @@ bool requestPixelFormat(int colorDepth) {
 }
 
 bool findDisplayMode(int width, int height, int colorDepth) {
-    SDL_DisplayMode wanted{};
-    wanted.w = width;
-    wanted.h = height;
-    wanted.format = colorDepth == 16 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB888;
     SDL_DisplayMode closest{};
-    return SDL_GetClosestDisplayMode(0, &wanted, &closest) != nullptr;
+    return closestDisplayMode(0, width, height, colorDepth, closest);
 }
 
 bool createWindow(const WindowDesc& desc) {
-    Uint32 flags = SDL_WINDOW_OPENGL;
-    flags |= desc.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
-    if (desc.fullscreen) {
-        flags |= SDL_WINDOW_FULLSCREEN;
-    }
-    window = SDL_CreateWindow(desc.title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                              desc.width, desc.height, flags);
+    // Created hidden: a fullscreen window gets its display mode before it is
+    // first shown.
+    window = SDL_CreateWindow(desc.title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, desc.width, desc.height,
+                              SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (!window) {
         return false;
     }
     if (desc.fullscreen) {
-        SDL_DisplayMode wanted{};
-        wanted.w = desc.width;
-        wanted.h = desc.height;
-        wanted.format = desc.colorDepth == 16 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB888;
-        SDL_DisplayMode closest{};
-        if (SDL_GetClosestDisplayMode(SDL_GetWindowDisplayIndex(window), &wanted, &closest) != nullptr) {
-            SDL_SetWindowDisplayMode(window, &closest);
+        SDL_DisplayMode mode{};
+        if (!closestDisplayMode(SDL_GetWindowDisplayIndex(window), desc.width, desc.height, desc.colorDepth, mode) ||
+            SDL_SetWindowDisplayMode(window, &mode) != 0 ||
+            SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) != 0) {
+            SDL_DestroyWindow(window);
+            window = nullptr;
+            return false;
         }
         displayModeChanged = true;
+    }
+    if (!desc.hidden) {
+        SDL_ShowWindow(window);
     }
     return true;
 }

@@ -38,7 +38,9 @@ struct WindowDesc {
 };
 
 // Creates the one window (no sizing border; client area exactly width x
-// height). In fullscreen the display mode is switched for it.
+// height). In fullscreen the display is switched to the closest mode for it
+// before it shows; false when the window or the mode change fails (then no
+// window is left).
 bool createWindow(const WindowDesc& desc);
 
 // Shows or hides the mouse cursor.

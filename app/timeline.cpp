@@ -1,5 +1,6 @@
 #include "app/timeline.h"
 
+#include "app/gl_check.h"
 #include "app/launch_options.h"
 #include "app/view.h"
 #include "platform/clock.h"
@@ -173,6 +174,7 @@ int drawFrame() {
     glScissor(0, kLetterboxBar, displaySettings.width, displaySettings.height - 2 * kLetterboxBar);
 
     drawTimelineAt(t);
+    checkGlErrors("the frame's scene and fades");
 
     if (t >= kShowEnd) {
         return 0;

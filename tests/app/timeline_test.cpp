@@ -193,6 +193,15 @@ TEST_F(TimelineTest, EveryFrameKeepsTheLetterboxBarsBlack) {
     }
 }
 
+TEST_F(TimelineTest, NoFrameLeavesAGlError) {
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    for (float t = 0.0f; t < 381.5f; t += 0.75f) {
+        renderFrameAt(t);
+        ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "t = " << t;
+    }
+}
+
 TEST(SceneWindows, EachTimeFallsInTheRightScene) {
     const struct {
         float t;

@@ -12,7 +12,7 @@
 
 // The optional loading card, centred on black; false without it.
 bool drawLoadingScreen() {
-    const TextureId card = loadTexture(GL_CLAMP, GL_CLAMP, GL_LINEAR, GL_LINEAR, 0, "data/load.jpg");
+    TextureId card = loadTexture(GL_CLAMP, GL_CLAMP, GL_LINEAR, GL_LINEAR, 0, "data/load.jpg");
     if (card == -1) {
         return false;  // the card is optional: start-up goes on without it
     }
@@ -29,8 +29,7 @@ bool drawLoadingScreen() {
     glEnable(GL_TEXTURE_2D);
     drawQuad(0.0f, 0.0f, 0.0f, 2.0f);
 
-    const GLuint name = static_cast<GLuint>(card);
-    glDeleteTextures(1, &name);
+    releaseTexture(card);
     glPopAttrib();
     glFlush();
     return true;

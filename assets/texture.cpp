@@ -61,3 +61,11 @@ TextureId loadTextureAlpha(GLenum wrapS, GLenum wrapT, GLenum magFilter, GLenum 
     releaseImage(image);
     return name;
 }
+
+void releaseTexture(TextureId& texture) {
+    if (texture != -1) {
+        const GLuint name = static_cast<GLuint>(texture);
+        glDeleteTextures(1, &name);
+        texture = -1;
+    }
+}

@@ -21,3 +21,7 @@ TextureId loadTexture(GLenum wrapS, GLenum wrapT, GLenum magFilter, GLenum minFi
 // An RGBA texture whose alpha is the picture's brightness; -1 on any failure.
 TextureId loadTextureAlpha(GLenum wrapS, GLenum wrapT, GLenum magFilter, GLenum minFilter, int mipmaps,
                            const char* path);
+
+// Deletes a texture made by the loaders (one name per call) and marks it
+// unloaded; does nothing for -1.
+void releaseTexture(TextureId& texture);

@@ -295,13 +295,6 @@ void releaseIntro() {
     chamferMeshes = nullptr;
     delete introSkybox;
     introSkybox = nullptr;
-    auto releaseTexture = [](TextureId& id) {
-        if (id != -1) {
-            const GLuint name = static_cast<GLuint>(id);
-            glDeleteTextures(1, &name);
-            id = -1;
-        }
-    };
     releaseTexture(chamferEnvTexture);
     releaseTexture(bubbleTexture);
     for (TextureId& id : introSkyTextures) {

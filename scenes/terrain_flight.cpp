@@ -49,15 +49,6 @@ constexpr float kTorusZ = 10.0f;
 // Near plane of the scene's projection (dust nearer than this is clipped).
 constexpr float kNearPlane = 5.0f;
 
-// Deletes a texture made at load time.
-void releaseTexture(TextureId& id) {
-    if (id != -1) {
-        const GLuint name = static_cast<GLuint>(id);
-        glDeleteTextures(1, &name);
-        id = -1;
-    }
-}
-
 // Sky faces sample their own edge texels at the cube's edges: GL_CLAMP would
 // blend in the black border colour there and draw a dark seam along every edge.
 void clampSkyFaceToEdge(TextureId face) {

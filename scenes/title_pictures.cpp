@@ -18,15 +18,6 @@ TextureId loadLettering(const char* path) {
     return loadTextureAlpha(GL_REPEAT, GL_REPEAT, GL_LINEAR, GL_LINEAR_MIPMAP_LINEAR, 1, path);
 }
 
-// Deletes one texture (if loaded) and marks it unloaded.
-void deleteTexture(TextureId& texture) {
-    if (texture != -1) {
-        const GLuint name = static_cast<GLuint>(texture);
-        glDeleteTextures(1, &name);
-        texture = -1;
-    }
-}
-
 }  // namespace
 
 // Loads the title and the three end pictures, stopping at the first failure.
@@ -52,8 +43,8 @@ bool setupFinalePictures() {
 
 // Deletes the four pictures.
 void releaseFinalePictures() {
-    deleteTexture(titleTexture);
-    deleteTexture(endTexture1);
-    deleteTexture(endTexture2);
-    deleteTexture(endTexture3);
+    releaseTexture(titleTexture);
+    releaseTexture(endTexture1);
+    releaseTexture(endTexture2);
+    releaseTexture(endTexture3);
 }

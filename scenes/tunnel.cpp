@@ -48,15 +48,6 @@ TextureId loadWallTexture(const char* path) {
     return loadTexture(GL_REPEAT, GL_REPEAT, GL_LINEAR, GL_LINEAR_MIPMAP_LINEAR, 1, path);
 }
 
-// Deletes a texture made at load time.
-void releaseTexture(TextureId& id) {
-    if (id != -1) {
-        const GLuint name = static_cast<GLuint>(id);
-        glDeleteTextures(1, &name);
-        id = -1;
-    }
-}
-
 // The tube: its texture coordinates repeat 4 times around and 32 along.
 bool loadTunnelMeshes() {
     Model3ds* model = new Model3ds;

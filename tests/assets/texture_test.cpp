@@ -165,4 +165,20 @@ TEST_F(TextureGl, BadSizeGeneratesNoTexture) {
     EXPECT_EQ(boundTexture(), 0);
 }
 
+// releaseTexture deletes the texture object once and marks the id unloaded.
+TEST_F(TextureGl, ReleaseDeletesTheTextureAndMarksItUnloaded) {
+    const unsigned char pixels[2 * 2 * 3] = {};
+    TextureId texture =
+        createTexture(GL_REPEAT, GL_REPEAT, GL_NEAREST, GL_NEAREST, 0, GL_RGB, GL_UNSIGNED_BYTE, pixels, 3, 2, 2);
+    ASSERT_GT(texture, 0);
+    const GLuint name = static_cast<GLuint>(texture);
+    ASSERT_TRUE(glIsTexture(name));
+    releaseTexture(texture);
+    EXPECT_EQ(texture, -1);
+    EXPECT_FALSE(glIsTexture(name));
+    releaseTexture(texture);  // an unloaded id is left alone
+    EXPECT_EQ(texture, -1);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 //   velmorrow-content DIR                    all files into DIR
 //   velmorrow-content --contact-sheets DIR   DIR/pictures.png and DIR/models.png
 //   --only TEXT                              only files whose name contains TEXT
+#include "app/png_file.h"
 #include "content/art/catalogue.h"
 #include "content/art/contact_sheet.h"
 #include "content/art/image_files.h"
@@ -93,8 +94,8 @@ int main(int argc, char** argv) {
     if (sheets) {
         art::Sheet a = art::pictureSheet(pictures);
         art::Sheet b = art::modelSheet(models);
-        if (!art::writePng(dir + "/pictures.png", a.width, a.height, a.rgb) ||
-            !art::writePng(dir + "/models.png", b.width, b.height, b.rgb)) {
+        if (!writePngRgb(dir + "/pictures.png", a.width, a.height, a.rgb) ||
+            !writePngRgb(dir + "/models.png", b.width, b.height, b.rgb)) {
             return 1;
         }
         written = 2;

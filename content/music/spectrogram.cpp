@@ -7,9 +7,9 @@
 // log scale from 30 Hz to 20 kHz. A strip on top shows the loudness of each
 // column. White lines mark the scene changes, grey ticks every 10 s along the
 // bottom, dim lines the 250 Hz and 2 kHz band edges.
+#include "app/png_file.h"
 #include "content/music/mp3_decoder.h"
 
-#include <png.h>
 
 #include <algorithm>
 #include <cmath>
@@ -66,31 +66,6 @@ Rgb heat(double x) {
     const double g = std::clamp(2.2 * x - 1.2, 0.0, 1.0);
     const double b = std::clamp(x < 0.5 ? 0.25 + 1.2 * x : 1.6 - 1.6 * x + 0.6 * std::max(0.0, x - 0.85) * 6.0, 0.0, 1.0);
     return {static_cast<unsigned char>(255 * r), static_cast<unsigned char>(255 * g), static_cast<unsigned char>(255 * b)};
-}
-
-// Writes rows of RGB pixels, top row first, as an 8-bit PNG.
-bool writePng(const char* path, int width, int height, const std::vector<Rgb>& pixels) {
-    FILE* file = std::fopen(path, "wb");
-    if (!file) {
-        return false;
-    }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        return false;
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < height; ++y) {
-        png_write_row(png, reinterpret_cast<png_const_bytep>(&pixels[static_cast<size_t>(y) * width]));
-    }
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(file) == 0;
 }
 
 }  // namespace
@@ -179,8 +154,12 @@ int main(int argc, char** argv) {
             put(x, y, Rgb{255, 255, 255});
         }
     }
-    if (!writePng(argv[2], width, height, pixels)) {
-        std::fprintf(stderr, "draw_spectrogram: cannot write %s\n", argv[2]);
+    std::vector<uint8_t> rgb;
+    rgb.reserve(pixels.size() * 3);
+    for (const Rgb& p : pixels) {
+        rgb.insert(rgb.end(), {p.r, p.g, p.b});
+    }
+    if (!writePngRgb(argv[2], width, height, rgb)) {
         return 1;
     }
     return 0;

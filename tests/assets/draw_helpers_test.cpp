@@ -94,15 +94,7 @@ TEST_F(DrawHelpersGl, QuadShowsTheTextureUpright) {
     identityView();
     // Row 0: red, green; row 1: blue, white.
     const unsigned char texels[2 * 2 * 3] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
-    glGenTextures(1, &texture_);
-    glBindTexture(GL_TEXTURE_2D, texture_);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, 3, 2, 2, 0, GL_RGB, GL_UNSIGNED_BYTE, texels);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
-    glEnable(GL_TEXTURE_2D);
+    texture_ = testgl::makeNearestTexture2x2(texels);
     drawQuad(0, 0, 0, 0.5f);
     const testgl::Frame frame(kWidth, kHeight);
     EXPECT_EQ(frame.at(240, 300), (testgl::Rgb{255, 0, 0}));      // bottom left

@@ -2,6 +2,8 @@
 
 #include "app/offscreen.h"
 
+#include <GL/gl.h>
+
 #include <cstddef>
 
 namespace testgl {
@@ -21,6 +23,20 @@ bool ensureContext(int width, int height) {
     openWidth = width;
     openHeight = height;
     return true;
+}
+
+unsigned int makeNearestTexture2x2(const unsigned char texels[12]) {
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, 3, 2, 2, 0, GL_RGB, GL_UNSIGNED_BYTE, texels);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    glEnable(GL_TEXTURE_2D);
+    return name;
 }
 
 Frame::Frame(int width, int height) : width_(width), height_(height), rgb_(readBackBuffer(width, height)) {}

@@ -15,6 +15,10 @@ struct Rgb {
 // Opens (once) a width x height context; later calls with another size fail.
 bool ensureContext(int width = 640, int height = 480);
 
+// A 2x2 RGB texture with nearest filtering and GL_REPLACE, bound and enabled:
+// texels row 0 (bottom) first, left to right. Returns its name.
+unsigned int makeNearestTexture2x2(const unsigned char texels[12]);
+
 // The back buffer, rows top to bottom.
 class Frame {
 public:

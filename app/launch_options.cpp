@@ -3,7 +3,6 @@
 #include "platform/dialog.h"
 
 uint32_t launchOptions = 0;
-DisplaySettings displaySettings;
 
 void decodeLaunchOptions(uint32_t options, DisplaySettings& settings) {
     if (options & kOptionLow) {

@@ -2,6 +2,8 @@
 // decoded from them.
 #pragma once
 
+#include "core/display_settings.h"
+
 #include <cstdint>
 
 // One bit per checked control of the setup dialog, ORed in by its OK handler.
@@ -15,17 +17,7 @@ enum LaunchOptionBit : uint32_t {
     kOptionWindowed = 64,
 };
 
-// The stored choices, fixed before the window exists and read-only after.
-struct DisplaySettings {
-    int32_t width = 640;
-    int32_t height = 480;
-    int32_t colorDepth = 16;
-    bool fullscreen = false;
-    bool music = false;
-};
-
 extern uint32_t launchOptions;
-extern DisplaySettings displaySettings;
 
 // Fills `settings` from `options`: the first set resolution bit and the first
 // set depth bit win; unset groups keep what `settings` holds.

@@ -4,7 +4,7 @@
 #include "app/inspect.h"
 #include "app/launch_options.h"
 #include "app/offscreen.h"
-#include "app/png_file.h"
+#include "core/png_file.h"
 #include "app/show.h"
 
 #include <cstdio>

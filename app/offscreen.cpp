@@ -4,7 +4,7 @@
 #include "app/loading.h"
 #include "app/show.h"
 #include "app/timeline.h"
-#include "app/view.h"
+#include "render/view.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
 #include "platform/video.h"

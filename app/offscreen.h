@@ -2,7 +2,7 @@
 // single frames (--shot), benchmarks and captures build on this.
 #pragma once
 
-#include "app/shared.h"
+#include "core/shared.h"
 
 #include <cstdint>
 #include <vector>

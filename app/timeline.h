@@ -2,14 +2,14 @@
 // with their white flashes, black fades and the 40-pixel letterbox.
 #pragma once
 
-#include "app/shared.h"
+#include "core/shared.h"
+#include "core/show_time.h"
 
 #include <cstdint>
 
 extern float clockFrequency;  // counter ticks per second
 extern int64_t clockStart;    // counter value at show time 0
 extern bool clockRunning;     // frames are drawn only once this is true
-extern SceneTime sceneTime;   // seconds since clockStart, set once per frame
 
 // Show length: the frame with t >= kShowEnd ends the show.
 constexpr float kShowEnd = 381.0f;
@@ -41,7 +41,3 @@ constexpr int kSceneCount = 8;
 // The scene whose window holds t, or nullptr (before 0, after 380).
 const TimelineScene* sceneAt(SceneTime t);
 
-// Full-screen overlays: alpha = (t - start) / duration, or 1 minus that when
-// `rising` is false; the pipeline clamps it. white adds, black blends.
-void whiteFade(bool rising, float duration, float t, float start);
-void blackFade(bool rising, float duration, float t, float start);

@@ -2,7 +2,7 @@
 // to Y-up), triangles, mapping coordinates and face/vertex normals.
 #pragma once
 
-#include "app/shared.h"
+#include "core/shared.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // OpenGL textures made from JPEG files.
 #pragma once
 
-#include "app/shared.h"
+#include "core/shared.h"
 
 #include <GL/gl.h>
 

@@ -2,7 +2,7 @@
 // places world points in eye space.
 #pragma once
 
-#include "app/shared.h"
+#include "core/shared.h"
 
 // One key point of a path.
 using PathKey = Vec3;

@@ -3,7 +3,7 @@
 // the surface from each ball instead of scanning every cell.
 #pragma once
 
-#include "app/shared.h"
+#include "core/shared.h"
 
 #include <cstdint>
 #include <vector>

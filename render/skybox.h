@@ -1,7 +1,7 @@
 // A textured cube drawn around the current origin as a scene's far background.
 #pragma once
 
-#include "app/shared.h"
+#include "core/shared.h"
 
 // Six face textures, each named for the world side it lies on. The skybox
 // does not own them: the scene that loaded them deletes them.

@@ -2,7 +2,7 @@
 // clouds and their timing, caption fades and the rising bubbles.
 #pragma once
 
-#include "app/shared.h"
+#include "core/shared.h"
 
 #include <cstdint>
 #include <vector>

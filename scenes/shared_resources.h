@@ -3,7 +3,7 @@
 // a scene owns stays private to its own file.
 #pragma once
 
-#include "app/shared.h"
+#include "core/shared.h"
 
 #include <vector>
 

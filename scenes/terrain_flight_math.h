@@ -2,7 +2,7 @@
 // dust particles are drawn, the title and ghost fades and the torus flares.
 #pragma once
 
-#include "app/shared.h"
+#include "core/shared.h"
 #include "render/camera_path.h"
 
 #include <vector>

@@ -3,8 +3,8 @@
 // copy drifts past.
 #include "scenes/scenes.h"
 
-#include "app/timeline.h"
-#include "app/view.h"
+#include "core/show_time.h"
+#include "render/view.h"
 #include "assets/array_mesh.h"
 #include "assets/model3ds.h"
 #include "assets/texture.h"

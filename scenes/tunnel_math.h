@@ -2,7 +2,7 @@
 // passing object, the sparks and the chased object's face centres.
 #pragma once
 
-#include "app/shared.h"
+#include "core/shared.h"
 #include "render/camera_path.h"
 
 #include <vector>

@@ -2,7 +2,7 @@
 //   velmorrow-content DIR                    all files into DIR
 //   velmorrow-content --contact-sheets DIR   DIR/pictures.png and DIR/models.png
 //   --only TEXT                              only files whose name contains TEXT
-#include "app/png_file.h"
+#include "core/png_file.h"
 #include "content/art/catalogue.h"
 #include "content/art/contact_sheet.h"
 #include "content/art/image_files.h"

@@ -7,7 +7,7 @@
 // log scale from 30 Hz to 20 kHz. A strip on top shows the loudness of each
 // column. White lines mark the scene changes, grey ticks every 10 s along the
 // bottom, dim lines the 250 Hz and 2 kHz band edges.
-#include "app/png_file.h"
+#include "core/png_file.h"
 #include "content/music/mp3_decoder.h"
 
 

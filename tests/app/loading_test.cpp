@@ -2,7 +2,7 @@
 // the title and end pictures, and the whole program failing to start when any
 // one file that a setup step loads is missing.
 #include "app/loading.h"
-#include "app/view.h"
+#include "render/view.h"
 #include "scenes/scenes.h"
 #include "scenes/shared_resources.h"
 #include "support/gl_context.h"

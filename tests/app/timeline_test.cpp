@@ -2,7 +2,8 @@
 #include "app/launch_options.h"
 #include "app/offscreen.h"
 #include "app/timeline.h"
-#include "app/view.h"
+#include "render/fades.h"
+#include "render/view.h"
 #include "support/gl_context.h"
 
 #include <GL/gl.h>

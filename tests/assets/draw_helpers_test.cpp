@@ -1,7 +1,7 @@
 // The sprite square and the glow band, checked through read-back pixels.
 #include "render/draw_helpers.h"
 
-#include "app/view.h"
+#include "render/view.h"
 #include "support/gl_context.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // GoogleTest check of a Vec3 against expected components.
 #pragma once
 
-#include "app/shared.h"
+#include "core/shared.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "app/view.h"
+#include "render/view.h"
 
-#include "app/launch_options.h"
+#include "core/display_settings.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>

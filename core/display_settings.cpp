@@ -1,0 +1,3 @@
+#include "core/display_settings.h"
+
+DisplaySettings displaySettings;

@@ -1,0 +1,3 @@
+#include "core/show_time.h"
+
+SceneTime sceneTime = 0.0f;

@@ -36,3 +36,12 @@ extern TextureId twirlTexture;
 
 // Scene 3 (setupTunnel): the tunnel wall texture (the tornado's backdrop).
 extern TextureId tunnelTexture;
+
+// Scene 5 (setupArena): the spinning tennis model and its chrome texture; the
+// tornado scene orbits its pieces (meshes 4 and up).
+extern ArrayMeshSet* tennisMeshSet;
+extern TextureId tennisTexture;
+
+// Scene 6 (setupTornado): the flare sprite with alpha, drawn again by the
+// greets scene.
+extern TextureId twirlFlareTexture;

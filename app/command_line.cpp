@@ -56,7 +56,8 @@ const char* usageText() {
            "  --from T      start of the stretch of the show (default 0)\n"
            "  --to T        end of the stretch (default 381)\n"
            "  --json FILE   benchmark results as JSON\n"
-           "Run from the directory that holds data/ and music.mp3.\n";
+           "data/ and music.mp3 are read from the working directory, or from the program's own\n"
+           "directory when the working directory has no data/ folder.\n";
 }
 
 bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error) {

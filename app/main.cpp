@@ -4,10 +4,12 @@
 #include "app/inspect.h"
 #include "app/launch_options.h"
 #include "app/offscreen.h"
+#include "app/show_directory.h"
 #include "core/png_file.h"
 #include "app/show.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -50,6 +52,24 @@ int runSetupOnly() {
     return 0;
 }
 
+// Modes that play the show read its data files.
+bool readsShowData(RunMode mode) {
+    return mode == RunMode::Show || mode == RunMode::Shot || mode == RunMode::Bench || mode == RunMode::Render;
+}
+
+// Keeps the user's file names relative to where the program was started,
+// then moves to the directory that holds the show's data (see
+// show_directory.h). A missing data/ folder is reported when start-up fails.
+void prepareShowDirectory(CommandLine& options) {
+    std::error_code error;
+    const std::string start = std::filesystem::current_path(error).string();
+    if (!error) {
+        options.file = anchorUserPath(options.file, start);
+        options.jsonFile = anchorUserPath(options.jsonFile, start);
+    }
+    enterShowDirectory();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -59,6 +79,9 @@ int main(int argc, char** argv) {
     if (!parseCommandLine(args, options, error)) {
         std::fprintf(stderr, "velmorrow: %s\nTry 'velmorrow --help'.\n", error.c_str());
         return kExitUsage;
+    }
+    if (readsShowData(options.mode)) {
+        prepareShowDirectory(options);
     }
     switch (options.mode) {
     case RunMode::Show:

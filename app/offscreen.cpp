@@ -3,6 +3,7 @@
 #include "app/launch_options.h"
 #include "app/loading.h"
 #include "app/show.h"
+#include "app/show_directory.h"
 #include "app/timeline.h"
 #include "render/view.h"
 #include "platform/clock.h"
@@ -57,6 +58,7 @@ bool openOffscreen(int width, int height) {
 bool loadOffscreenShow() {
     platform::useVirtualCounter(kOffscreenTicksPerSecond, 0);
     if (!initDemo()) {
+        reportMissingShowData();
         report("Failed to init.");
         return false;
     }

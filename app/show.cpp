@@ -3,6 +3,7 @@
 #include "app/launch_options.h"
 #include "app/loading.h"
 #include "app/music.h"
+#include "app/show_directory.h"
 #include "app/timeline.h"
 #include "render/view.h"
 #include "platform/clock.h"
@@ -151,6 +152,7 @@ int runShow() {
 
     if (!initDemo()) {
         releaseWindow();
+        reportMissingShowData();
         fail("Failed to init.");
         platform::shutdownVideo();
         return 0;

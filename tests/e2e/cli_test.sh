@@ -24,6 +24,23 @@ env -u DISPLAY -u WAYLAND_DISPLAY "$program" --shot 10 "$tmp/f.png" --size 320x2
 head -c 24 "$tmp/f.png" | od -An -tx1 | tr -d ' \n' | grep -q '^89504e470d0a1a0a0000000d4948445200000140000000f0' \
   || fail "not a 320x240 PNG"
 
+# From any other directory the program finds the data beside itself, and the
+# file name stays relative to where it was started.
+mkdir -p "$tmp/elsewhere"
+(cd "$tmp/elsewhere" && env -u DISPLAY -u WAYLAND_DISPLAY "$program" --shot 10 rel.png --size 64x48) \
+  || fail "--shot from a directory without data/ failed"
+[ -s "$tmp/elsewhere/rel.png" ] || fail "the frame was not written where the program was started"
+[ ! -e "$(dirname "$program")/rel.png" ] || fail "the frame went beside the program"
+
+# With data in neither place, the directories looked in are named before
+# "Failed to init.".
+mkdir -p "$tmp/alone"
+cp "$program" "$tmp/alone/velmorrow"
+(cd "$tmp/elsewhere" && env -u DISPLAY -u WAYLAND_DISPLAY "$tmp/alone/velmorrow" --shot 10 none.png) 2>"$tmp/err"
+[ $? = 1 ] || fail "--shot without any data/ should exit 1"
+grep -q "no data/ folder in $tmp/elsewhere or in $tmp/alone" "$tmp/err" || { cat "$tmp/err"; fail "directories not named"; }
+[ "$(tail -n 1 "$tmp/err")" = "Failed to init." ] || { cat "$tmp/err"; fail "'Failed to init.' is not the last line"; }
+
 # An unwritable target is an error, not a silent success.
 "$program" --shot 10 /nonexistent-dir/f.png 2>"$tmp/err"
 [ $? = 1 ] || fail "--shot into a missing directory should exit 1"

@@ -1,0 +1,86 @@
+#include "app/show_directory.h"
+
+#include "platform/program_location.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+ShowDirectorySearch lastSearch;
+bool searched = false;
+
+// True when dir holds a folder named data.
+bool holdsData(const std::string& dir) {
+    std::error_code error;
+    return !dir.empty() && fs::is_directory(fs::path(dir) / "data", error);
+}
+
+// True when both names lead to the same directory.
+bool sameDirectory(const std::string& a, const std::string& b) {
+    std::error_code error;
+    return a == b || fs::equivalent(a, b, error);
+}
+
+}  // namespace
+
+// The working directory first, then the program's own.
+ShowDirectorySearch findShowDirectory(const std::string& workingDirectory, const std::string& programDirectory) {
+    ShowDirectorySearch search;
+    for (const std::string& candidate : {workingDirectory, programDirectory}) {
+        if (candidate.empty() || (!search.lookedIn.empty() && sameDirectory(search.lookedIn.back(), candidate))) {
+            continue;
+        }
+        search.lookedIn.push_back(candidate);
+        if (holdsData(candidate)) {
+            search.found = true;
+            search.directory = candidate;
+            break;
+        }
+    }
+    return search;
+}
+
+// "velmorrow: no data/ folder in A or in B".
+std::string missingDataMessage(const ShowDirectorySearch& search) {
+    std::string message = "velmorrow: no data/ folder";
+    for (size_t i = 0; i < search.lookedIn.size(); ++i) {
+        message += (i == 0 ? " in " : " or in ") + search.lookedIn[i];
+    }
+    if (search.lookedIn.empty()) {
+        message += ": neither the working directory nor the program's directory is known";
+    }
+    return message;
+}
+
+// Relative paths are taken from where the user started the program.
+std::string anchorUserPath(const std::string& path, const std::string& startDirectory) {
+    if (path.empty() || fs::path(path).is_absolute()) {
+        return path;
+    }
+    return (fs::path(startDirectory) / path).lexically_normal().string();
+}
+
+// Searches, remembers the search and changes to the directory found.
+bool enterShowDirectory() {
+    std::error_code error;
+    const fs::path working = fs::current_path(error);
+    lastSearch = findShowDirectory(error ? std::string() : working.string(), platform::programDirectory());
+    searched = true;
+    if (!lastSearch.found) {
+        return false;
+    }
+    fs::current_path(lastSearch.directory, error);
+    return !error;
+}
+
+// The line goes out only after a search that found nothing.
+void reportMissingShowData() {
+    if (searched && !lastSearch.found) {
+        std::fprintf(stderr, "%s\n", missingDataMessage(lastSearch).c_str());
+        std::fflush(stderr);
+    }
+}

@@ -1,0 +1,35 @@
+// The show reads "data/..." and "music.mp3" by relative names. They resolve
+// against the working directory when it holds a data/ folder; otherwise the
+// program changes to its own directory (the build's show/, where the data is
+// put beside the executable), so it runs from anywhere.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct ShowDirectorySearch {
+    bool found = false;
+    std::string directory;              // the one whose data/ the show reads
+    std::vector<std::string> lookedIn;  // every directory checked, in order
+};
+
+// The working directory when it has a data/ folder, else the program's
+// directory when that has one; not found otherwise.
+ShowDirectorySearch findShowDirectory(const std::string& workingDirectory, const std::string& programDirectory);
+
+// One line for the user naming the directories that were looked in.
+std::string missingDataMessage(const ShowDirectorySearch& search);
+
+// A path the user gave on the command line, made absolute against the
+// directory the program was started in (empty and absolute paths unchanged),
+// so that it still means the same file after a change of directory.
+std::string anchorUserPath(const std::string& path, const std::string& startDirectory);
+
+// Finds the show directory for this run and makes it the working directory.
+// Returns false when no data/ folder was found; the search is kept for
+// reportMissingShowData.
+bool enterShowDirectory();
+
+// Prints the missing-data line on stderr when the last enterShowDirectory
+// found no data/ folder; called before a failed start-up is reported.
+void reportMissingShowData();

@@ -1,12 +1,220 @@
-// Scene 4. Not drawn yet: the frame shows only the timeline's fades.
+// Scene 4: a chrome blob of eight metaballs floating where the camera looks,
+// breathing and turning inside two faint halo shells, in front of a doubled,
+// spinning sky and drifting fog.
 #include "scenes/scenes.h"
 
+#include "assets/texture.h"
+#include "core/show_time.h"
+#include "render/camera_path.h"
+#include "render/draw_helpers.h"
+#include "render/metaball_field.h"
+#include "render/skybox.h"
+#include "render/view.h"
+#include "scenes/blobs_math.h"
+#include "scenes/shared_resources.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// The field: 28 points per axis over 200 units around the blob's centre.
+constexpr int kBlobGridPoints = 28;
+constexpr int kBlobExtent = 200;
+constexpr float kBlobStartIso = 0.0025f;
+// The intro sky, shrunk for this scene and every later one that draws it.
+constexpr float kBlobSkyHalfSize = 180.0f;
+constexpr float kFogHalfSize = 30.0f;
+
+MetaballField* blobField = nullptr;
+TextureId blobTexture = -1;
+TextureId fogTexture = -1;
+std::vector<FogParticle> fogParticles;
+PathKey blobEyeKeys[kBlobPathKeys];
+PathKey blobTargetKeys[kBlobPathKeys];
+const CameraPath blobEyePath{blobEyeKeys, kBlobPathKeys};
+const CameraPath blobTargetPath{blobTargetKeys, kBlobPathKeys};
+bool blobFirstFrame = true;
+
+// Loads a clamped, mipmapped texture (RGB, or RGBA with brightness as alpha).
+TextureId loadClampedTexture(const char* path, bool withAlpha) {
+    return withAlpha ? loadTextureAlpha(GL_CLAMP, GL_CLAMP, GL_LINEAR, GL_LINEAR_MIPMAP_LINEAR, 1, path)
+                     : loadTexture(GL_CLAMP, GL_CLAMP, GL_LINEAR, GL_LINEAR_MIPMAP_LINEAR, 1, path);
+}
+
+// The scene's lasting state. Light 0 keeps the direction the terrain flight
+// gave it; fog, which the tunnel left on, goes off for the rest of the show.
+void setBlobLastingState() {
+    glEnable(GL_LIGHT0);
+    glEnable(GL_CULL_FACE);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_TEXTURE_2D);
+    glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
+    glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
+    glEnable(GL_NORMALIZE);
+    glDisable(GL_FOG);
+    introSkybox->setHalfSize(kBlobSkyHalfSize);
+}
+
+// The sky twice: plain, then an additive copy spinning behind a 170-degree
+// lens. Culling (first frame only, see drawFog) shows the cube's inside with
+// clockwise front faces.
+void drawBlobSky(float t) {
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_LIGHTING);
+    glFrontFace(GL_CW);
+    setPerspective(100.0f, 5.0f, 450.0f);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    glPushMatrix();
+    introSkybox->drawSkybox();
+    glPopMatrix();
+
+    glPushMatrix();
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    glRotatef(80.0f * t, 1.0f, std::sin(t), 1.0f);
+    glRotatef(180.0f, 0.0f, 1.0f, 0.0f);
+    setPerspective(170.0f, 5.0f, 450.0f);
+    introSkybox->drawSkybox();
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    glDisable(GL_BLEND);
+    glPopMatrix();
+
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glFrontFace(GL_CCW);
+    glEnable(GL_LIGHTING);
+    setPerspective(90.0f, 0.5f, 400.0f);
+}
+
+// Moves the balls for this frame (in the order 7, 0, 1, ..., 6) and traces
+// the surface at the breathing iso level.
+void updateBlob(float u, float t) {
+    const int order[kBlobBallCount] = {7, 0, 1, 2, 3, 4, 5, 6};
+    for (int ball : order) {
+        const Vec3 p = blobBallPosition(ball, u, t);
+        blobField->setBall(ball, p.x, p.y, p.z);
+    }
+    blobField->update(blobIsoLevel(t));
+}
+
+// The lit chrome blob at the target, then two larger additive shells of it
+// drawn through everything at a tenth of full strength.
+void drawBlobSurface(float t, const Vec3& target) {
+    glEnable(GL_TEXTURE_GEN_S);
+    glEnable(GL_TEXTURE_GEN_T);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(blobTexture));
+    glPushMatrix();
+    glTranslatef(target.x, target.y, target.z);
+    glRotatef(80.0f * t, 1.0f, std::sin(t), 1.0f);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    glScalef(0.8f, 0.8f, 0.8f);
+    blobField->draw();
+
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_COLOR_MATERIAL);
+    glColor4f(1.0f, 1.0f, 1.0f, 0.1f);
+    glScalef(1.2f, 1.2f, 1.2f);
+    blobField->draw();
+    glScalef(1.2f, 1.2f, 1.2f);
+    blobField->draw();
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_COLOR_MATERIAL);
+    glPopMatrix();
+    glDisable(GL_TEXTURE_GEN_S);
+    glDisable(GL_TEXTURE_GEN_T);
+}
+
+// The fog: 1000 turning, camera-facing sprites, depth-tested against the
+// blob but writing no depth. Sprites 300 or more units off the eye plane
+// have a clamped alpha of 0 and would add nothing, so they are not drawn.
+void drawFog(float t) {
+    glDepthMask(GL_FALSE);
+    glDisable(GL_LIGHTING);
+    glEnable(GL_BLEND);
+    // Culling stays off from here on: only the scene's first frame draws its
+    // sky and blob with back faces culled.
+    glDisable(GL_CULL_FACE);
+    setPerspective(100.0f, 5.0f, 1400.0f);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    glPushMatrix();
+    float camera[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, camera);
+    glLoadIdentity();
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(fogTexture));
+    for (const FogParticle& particle : fogParticles) {
+        Vec3 p = fogParticlePosition(particle, t);
+        transformPoint(p, camera);
+        if (!fogSpriteVisible(p.z)) {
+            continue;
+        }
+        glColor4f(1.0f, 1.0f, 1.0f, fogSpriteAlpha(p.z));
+        glPushMatrix();
+        glTranslatef(p.x, p.y, p.z);
+        glRotatef(t * particle.speed, 0.0f, 0.0f, 1.0f);
+        drawQuad(0.0f, 0.0f, 0.0f, kFogHalfSize);
+        glPopMatrix();
+    }
+    glPopMatrix();
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+}
+
+}  // namespace
+
 bool setupBlobs() {
+    blobField = new MetaballField(kBlobBallCount, kBlobGridPoints, kBlobGridPoints, kBlobGridPoints, kBlobExtent,
+                                  kBlobExtent, kBlobExtent, kBlobStartIso);
+    blobTexture = loadClampedTexture("data/blob.jpg", false);
+    if (blobTexture == -1) {
+        return false;
+    }
+    fogTexture = loadClampedTexture("data/fog_particle.jpg", true);
+    if (fogTexture == -1) {
+        return false;
+    }
+    // Reseeded here; the arena's setup goes on from the 3000 values drawn now.
+    seedRandom(1);
+    fogParticles = buildFogParticles();
+    setBlobPathKeys(blobEyeKeys, blobTargetKeys);
     return true;
 }
 
-void drawBlobs(float /*start*/) {
+// Every frame leaves lighting, culling and blending off, depth writes and
+// the depth test on, texture generation off and the projection at 100
+// degrees, near 5, far 1400; the arena's first frame starts from that.
+void drawBlobs(float start) {
+    const float t = sceneTime;
+    const float u = t - start;
+    if (blobFirstFrame) {
+        setBlobLastingState();
+        blobFirstFrame = false;
+    }
+    const BlobView view = blobViewAt(blobEyePath, blobTargetPath, t, start);
+    const Vec3 up = blobUpVector(t);
+    gluLookAt(view.eye.x, view.eye.y, view.eye.z, view.target.x, view.target.y, view.target.z, up.x, up.y, up.z);
+
+    drawBlobSky(t);
+    updateBlob(u, t);
+    drawBlobSurface(t, view.target);
+    drawFog(t);
 }
 
 void releaseBlobs() {
+    if (blobField != nullptr) {
+        blobField->release();
+        delete blobField;
+        blobField = nullptr;
+    }
+    releaseTexture(blobTexture);
+    releaseTexture(fogTexture);
+    fogParticles.clear();
+    blobFirstFrame = true;
 }

@@ -82,6 +82,12 @@ TEST(BlobBalls, OrbitPositionsAtChosenPhases) {
     const double qQuarter = 45 - 4 * aQuarter;
     const float uQuarter = static_cast<float>(11 + aQuarter);
     const double stQuarter = std::sin(129.0 + static_cast<double>(uQuarter));
+    // a = pi / 2.8 puts b at pi / 4: s1 = s3 = r, s2 = 1, s4 = 0, s5 = -r.
+    const double r = std::sqrt(0.5);
+    const double aEighth = kPi / 2.8;
+    const double qEighth = 45 - 4 * aEighth;
+    const float uEighth = static_cast<float>(11 + aEighth);
+    const double stEighth = std::sin(129.0 + static_cast<double>(uEighth));
     // a = 9 pi / 1.4 (> 18.75): b = 4.5 pi, so s2 = s4 = 0 and q is pinned at -30.
     const float uLate = static_cast<float>(11 + 9 * kPi / 1.4);
     struct Case { const char* name; float u; int ball; double x, y, z; };
@@ -94,6 +100,14 @@ TEST(BlobBalls, OrbitPositionsAtChosenPhases) {
         {"quarter: ball 5 beyond its reach", uQuarter, 5, 30, 0, qQuarter + 35},
         {"quarter: ball 6", uQuarter, 6, 0, 0, -qQuarter},
         {"quarter: centre ball 7 bobs with sin t", uQuarter, 7, 30, 40 * stQuarter, 0},
+        {"eighth: ball 0", uEighth, 0, 40, -40, 40 * r},
+        {"eighth: ball 1", uEighth, 1, qEighth + 30, 0, 30},
+        {"eighth: ball 2", uEighth, 2, -qEighth, -30 * r, 30},
+        {"eighth: ball 3", uEighth, 3, 35, -qEighth, -40 * r * stEighth},
+        {"eighth: ball 4", uEighth, 4, -35 * r, qEighth + 35, 40 * r},
+        {"eighth: ball 5", uEighth, 5, 30 * r, 30, qEighth + 35 * r},
+        {"eighth: ball 6", uEighth, 6, -35, -25, -qEighth - 40 * stEighth},
+        {"eighth: ball 7", uEighth, 7, 30 * r, -40 * r * stEighth, 35},
         {"late: ball 1 drawn through to -30", uLate, 1, -30, 0, 0},
         {"late: ball 2 drawn through to +30", uLate, 2, 30, -30 * std::sin(13.5 * kPi), 0},
         {"late: ball 6 drawn through to +30", uLate, 6, 0, 0, 30},

@@ -37,7 +37,7 @@ bool openOffscreen(int width, int height) {
         return false;
     }
     const platform::WindowDesc desc{"Velmorrow", width, height, false, 32, true};
-    if (!platform::createWindow(desc)) {
+    if (platform::createWindow(desc) != platform::WindowResult::Created) {
         report("Failed to create window.");
         return false;
     }

@@ -63,7 +63,14 @@ bool createShowWindow() {
     }
     const platform::WindowDesc desc{"Velmorrow", displaySettings.width, displaySettings.height,
                                     displaySettings.fullscreen, displaySettings.colorDepth, false};
-    if (!platform::createWindow(desc)) {
+    switch (platform::createWindow(desc)) {
+    case platform::WindowResult::Created:
+        break;
+    case platform::WindowResult::DisplayModeFailed:
+        // The desktop's mode is back and no window is left.
+        fail("Failed to change display settings.");
+        return false;
+    case platform::WindowResult::WindowFailed:
         fail("Failed to create window.");
         return false;
     }
@@ -138,8 +145,8 @@ int runShow() {
         platform::shutdownVideo();
         return 0;
     }
-    // A fullscreen window may not get the mode it asked for (a display that
-    // cannot switch modes): the viewport follows the real drawable.
+    // The drawable may still differ from the request (a window manager that
+    // resizes windows): the viewport follows the real drawable.
     initGL();
     int drawableWidth = 0, drawableHeight = 0;
     platform::drawableSize(drawableWidth, drawableHeight);

@@ -100,12 +100,22 @@ gboolean onDeleteRequest(GtkWidget*, GdkEvent*, gpointer data) {
     return TRUE;
 }
 
-// Return presses the default button wherever the focus is, as in classic
-// dialogs (a focused radio button would otherwise take the key).
-gboolean onKeyPress(GtkWidget*, GdkEventKey* event, gpointer data) {
+// The command of a push button from the template; 0 for any other widget.
+int pushButtonCommand(GtkWidget* widget) {
+    if (!widget || !g_object_get_data(G_OBJECT(widget), "push-button")) {
+        return 0;
+    }
+    return GPOINTER_TO_INT(g_object_get_data(G_OBJECT(widget), "command-id"));
+}
+
+// Return goes to the push button that has the focus; on any other control it
+// presses the default button, as in classic dialogs (a focused radio button
+// would otherwise take the key).
+gboolean onKeyPress(GtkWidget* dialog, GdkEventKey* event, gpointer data) {
     auto* context = static_cast<DialogContext*>(data);
     if (event->keyval == GDK_KEY_Return || event->keyval == GDK_KEY_KP_Enter || event->keyval == GDK_KEY_ISO_Enter) {
-        sendCommand(context, kCommandOk);
+        const int focused = pushButtonCommand(gtk_window_get_focus(GTK_WINDOW(dialog)));
+        sendCommand(context, focused != 0 ? focused : kCommandOk);
         return TRUE;
     }
     return FALSE;
@@ -171,6 +181,7 @@ int runModalDialog(const DialogTemplate& dialogTemplate, const DialogProcedure& 
     DialogContext context{&handle, &procedure};
     GSList* radioGroup = nullptr;
     GtkWidget* defaultButton = nullptr;
+    GList* tabOrder = nullptr;
 
     for (const DialogControl& control : dialogTemplate.controls) {
         GtkWidget* widget = makeControl(control, &radioGroup);
@@ -178,15 +189,24 @@ int runModalDialog(const DialogTemplate& dialogTemplate, const DialogProcedure& 
         gtk_fixed_put(GTK_FIXED(fixed), widget, unitsToPixelsX(control.x), unitsToPixelsY(control.y));
         if (control.id != -1) {
             handle.addControl(control.id, widget);
+            tabOrder = g_list_append(tabOrder, widget);
         }
         if (control.kind == ControlKind::DefaultPushButton || control.kind == ControlKind::PushButton) {
             g_object_set_data(G_OBJECT(widget), "command-id", GINT_TO_POINTER(control.id));
+            g_object_set_data(G_OBJECT(widget), "push-button", GINT_TO_POINTER(1));
             g_signal_connect(widget, "clicked", G_CALLBACK(onButtonClicked), &context);
         }
         if (control.kind == ControlKind::DefaultPushButton) {
             defaultButton = widget;
         }
     }
+
+    // Tab follows the template's order, not the controls' places on screen
+    // (a radio group takes the focus on its checked button only).
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    gtk_container_set_focus_chain(GTK_CONTAINER(fixed), tabOrder);
+    G_GNUC_END_IGNORE_DEPRECATIONS
+    g_list_free(tabOrder);
 
     g_signal_connect(dialog, "delete-event", G_CALLBACK(onDeleteRequest), &context);
     g_signal_connect(dialog, "key-press-event", G_CALLBACK(onKeyPress), &context);

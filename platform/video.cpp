@@ -48,13 +48,42 @@ bool hasDisplayEnvironment() {
     return (x11 && *x11) || (wayland && *wayland);
 }
 
-// The display mode closest to width x height at colorDepth bits.
-bool closestDisplayMode(int displayIndex, int width, int height, int colorDepth, SDL_DisplayMode& closest) {
-    SDL_DisplayMode wanted{};
-    wanted.w = width;
-    wanted.h = height;
-    wanted.format = colorDepth == 16 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB888;
-    return SDL_GetClosestDisplayMode(displayIndex, &wanted, &closest) != nullptr;
+// A display mode of exactly width x height, preferring one of colorDepth bits
+// (a display that cannot change its depth offers its own depth only).
+bool exactDisplayMode(int displayIndex, int width, int height, int colorDepth, SDL_DisplayMode& found) {
+    bool any = false;
+    const int count = SDL_GetNumDisplayModes(displayIndex);
+    for (int i = 0; i < count; ++i) {
+        SDL_DisplayMode mode{};
+        if (SDL_GetDisplayMode(displayIndex, i, &mode) != 0 || mode.w != width || mode.h != height) {
+            continue;
+        }
+        const int bits = SDL_BITSPERPIXEL(mode.format) == 24 ? 32 : static_cast<int>(SDL_BITSPERPIXEL(mode.format));
+        if (!any || bits == colorDepth) {
+            found = mode;
+            any = true;
+        }
+        if (bits == colorDepth) {
+            break;
+        }
+    }
+    return any;
+}
+
+// True when the display the window is on now shows width x height.
+bool displayShows(int width, int height) {
+    SDL_DisplayMode current{};
+    const int displayIndex = SDL_GetWindowDisplayIndex(window);
+    return displayIndex >= 0 && SDL_GetCurrentDisplayMode(displayIndex, &current) == 0 && current.w == width &&
+           current.h == height;
+}
+
+// Gives up a window whose display mode did not take: the desktop's mode back
+// first, then no window is left.
+void abandonWindow() {
+    restoreDisplayMode();
+    SDL_DestroyWindow(window);
+    window = nullptr;
 }
 
 }  // namespace
@@ -117,33 +146,37 @@ bool requestPixelFormat(int colorDepth) {
 }
 
 bool findDisplayMode(int width, int height, int colorDepth) {
-    SDL_DisplayMode closest{};
-    return closestDisplayMode(0, width, height, colorDepth, closest);
+    SDL_DisplayMode mode{};
+    return exactDisplayMode(0, width, height, colorDepth, mode);
 }
 
-bool createWindow(const WindowDesc& desc) {
-    // Created hidden: a fullscreen window gets its display mode before it is
-    // first shown.
-    window = SDL_CreateWindow(desc.title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, desc.width, desc.height,
-                              SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+WindowResult createWindow(const WindowDesc& desc) {
+    // Created hidden at the top left corner: a fullscreen window gets its
+    // display mode before it is first shown.
+    window = SDL_CreateWindow(desc.title, 0, 0, desc.width, desc.height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (!window) {
-        return false;
+        return WindowResult::WindowFailed;
     }
     if (desc.fullscreen) {
         SDL_DisplayMode mode{};
-        if (!closestDisplayMode(SDL_GetWindowDisplayIndex(window), desc.width, desc.height, desc.colorDepth, mode) ||
+        if (!exactDisplayMode(SDL_GetWindowDisplayIndex(window), desc.width, desc.height, desc.colorDepth, mode) ||
             SDL_SetWindowDisplayMode(window, &mode) != 0 ||
             SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) != 0) {
-            SDL_DestroyWindow(window);
-            window = nullptr;
-            return false;
+            abandonWindow();
+            return WindowResult::DisplayModeFailed;
         }
         displayModeChanged = true;
     }
     if (!desc.hidden) {
         SDL_ShowWindow(window);
+        // The mode switch happens as the window shows and reports nothing:
+        // look at the display itself.
+        if (desc.fullscreen && !displayShows(desc.width, desc.height)) {
+            abandonWindow();
+            return WindowResult::DisplayModeFailed;
+        }
     }
-    return true;
+    return WindowResult::Created;
 }
 
 void showCursor(bool visible) {

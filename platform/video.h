@@ -25,7 +25,8 @@ bool videoReady();
 // (16 -> 5/6/5, otherwise 8/8/8).
 bool requestPixelFormat(int colorDepth);
 
-// Checks that the display can show width x height at colorDepth bits.
+// Checks that the display offers a mode of exactly width x height (at
+// colorDepth bits where the display can change its depth).
 bool findDisplayMode(int width, int height, int colorDepth);
 
 struct WindowDesc {
@@ -37,11 +38,18 @@ struct WindowDesc {
     bool hidden;      // offscreen rendering: never shown
 };
 
-// Creates the one window (no sizing border; client area exactly width x
-// height). In fullscreen the display is switched to the closest mode for it
-// before it shows; false when the window or the mode change fails (then no
-// window is left).
-bool createWindow(const WindowDesc& desc);
+enum class WindowResult {
+    Created,
+    WindowFailed,       // no window could be made
+    DisplayModeFailed,  // fullscreen: the display is not in width x height
+};
+
+// Creates the one window at the top left corner of the screen (no sizing
+// border; client area exactly width x height). In fullscreen the display is
+// switched to the mode of exactly width x height as the window shows, and the
+// display is checked to be in that mode afterwards. On any failure the mode
+// is restored and no window is left.
+WindowResult createWindow(const WindowDesc& desc);
 
 // Shows or hides the mouse cursor.
 void showCursor(bool visible);

@@ -11,7 +11,7 @@ out=$(mktemp)
 trap 'rm -f "$out"' EXIT
 
 case "$case_name" in
-return|keyboard|closebox)
+return|keyboard|closebox|focused_skip|focused_radio)
   "$program" --setup-only >"$out" 2>&1 &
   ;;
 escape)
@@ -32,6 +32,17 @@ keyboard)
   # High resolution, 32 bit, music off, windowed, then OK.
   send_keys_to_dialog "$wid" alt+h alt+3 alt+u alt+w Return
   expected="ok 1024x768 32 bit windowed silent"
+  ;;
+focused_skip)
+  # Tab moves the focus from OK to the next push button; Return presses it.
+  send_keys_to_dialog "$wid" Tab Return
+  expected="skip"
+  ;;
+focused_radio)
+  # On any control other than a push button (here the checked resolution
+  # radio button, two tab stops on) Return still answers OK.
+  send_keys_to_dialog "$wid" Tab Tab Return
+  expected="ok 640x480 16 bit fullscreen music"
   ;;
 escape)
   send_keys_to_dialog "$wid" Escape

@@ -69,6 +69,11 @@ escape)
   [ -n "$show" ] || { kill "$pid"; cat "$out"; fail "no show window"; }
   sleep 2
   kill -0 "$pid" 2>/dev/null || { cat "$out"; fail "the show ended before Escape"; }
+  # Windowed, the show sits at the top left corner of the screen (no window
+  # manager here moves it).
+  eval "$(xdotool getwindowgeometry --shell "$show")"
+  [ "$X,$Y ${WIDTH}x$HEIGHT" = "0,0 640x480" ] ||
+    { kill "$pid"; fail "the show window is at $X,$Y ${WIDTH}x$HEIGHT, expected 0,0 640x480"; }
   xdotool windowfocus --sync "$show"; sleep 0.2; xdotool key Escape
   wait_for_exit "$pid" 30
   ;;

@@ -1,0 +1,163 @@
+// The greets scene rendered as `velmorrow --shot` renders it (a fresh process
+// per frame replays the state earlier frames left): a full picture between
+// the black bars in every stretch, the same picture for the same time; and,
+// in-process, a greeting sign that reads the right way round from behind.
+#include "app/timeline.h"
+#include "core/show_time.h"
+#include "scenes/greet_markers.h"
+#include "support/gl_context.h"
+#include "support/test_files.h"
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+
+// One RGB picture, rows top to bottom; empty when the run failed.
+std::vector<uint8_t> shotAt(float t) {
+    const std::string file = testfiles::scratchPath("greets_shot.png");
+    std::remove(file.c_str());
+    const std::string command = std::string("\"") + VELMORROW_BINARY + "\" --shot " + std::to_string(t) + " " + file +
+                                " --size " + std::to_string(kWidth) + "x" + std::to_string(kHeight);
+    std::vector<uint8_t> rgb;
+    if (std::system(command.c_str()) != 0) {
+        return rgb;
+    }
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, file.c_str())) {
+        return rgb;
+    }
+    image.format = PNG_FORMAT_RGB;
+    if (image.width == kWidth && image.height == kHeight) {
+        rgb.resize(PNG_IMAGE_SIZE(image));
+        if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) {
+            rgb.clear();
+        }
+    } else {
+        png_image_free(&image);
+    }
+    return rgb;
+}
+
+int level(const std::vector<uint8_t>& rgb, int x, int y) {
+    const size_t i = (static_cast<size_t>(y) * kWidth + x) * 3;
+    return rgb[i] + rgb[i + 1] + rgb[i + 2];
+}
+
+// What a viewer would call an empty or broken frame: bars not black, little lit, flat.
+struct FrameStats {
+    bool barsBlack = true;
+    double litShare = 0.0;    // pixels between the bars brighter than 24 / 765
+    double whiteShare = 0.0;  // pixels between the bars brighter than 700 / 765
+    int distinctLevels = 0;
+};
+
+FrameStats statsOf(const std::vector<uint8_t>& rgb) {
+    FrameStats stats;
+    for (int y = 0; y < kHeight; ++y) {
+        const bool bar = y < kLetterboxBar || y >= kHeight - kLetterboxBar;
+        for (int x = 0; x < kWidth && bar; ++x) {
+            stats.barsBlack = stats.barsBlack && level(rgb, x, y) == 0;
+        }
+    }
+    std::vector<bool> seen(766, false);
+    int lit = 0, white = 0, all = 0;
+    for (int y = kLetterboxBar; y < kHeight - kLetterboxBar; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const int l = level(rgb, x, y);
+            lit += l > 24 ? 1 : 0;
+            white += l > 700 ? 1 : 0;
+            stats.distinctLevels += seen[l] ? 0 : 1;
+            seen[l] = true;
+            ++all;
+        }
+    }
+    stats.litShare = static_cast<double>(lit) / all;
+    stats.whiteShare = static_cast<double>(white) / all;
+    return stats;
+}
+
+TEST(GreetsRender, EveryStretchFillsTheViewWithoutWashingOut) {
+    struct Case { float s; const char* what; };
+    const Case cases[] = {
+        {5.0f, "ring sculpture 1 over the stage"},
+        {22.0f, "greetings 1 and 2"},
+        {35.0f, "greeting 3"},
+        {43.0f, "ring sculpture 2"},
+        {58.0f, "greeting 6"},
+        {72.5f, "ring sculpture 3"},
+        {84.0f, "greeting 9"},
+        {93.0f, "torus finale with greetings 7 and 8"},
+    };
+    for (const Case& c : cases) {
+        const std::vector<uint8_t> rgb = shotAt(258.0f + c.s);
+        ASSERT_FALSE(rgb.empty()) << c.what << ": no picture (is data/ generated?)";
+        const FrameStats stats = statsOf(rgb);
+        EXPECT_TRUE(stats.barsBlack) << c.what;
+        EXPECT_GT(stats.litShare, 0.5) << c.what;
+        EXPECT_LT(stats.whiteShare, 0.25) << c.what;
+        EXPECT_GT(stats.distinctLevels, 100) << c.what;
+    }
+}
+
+TEST(GreetsRender, TheSameTimeGivesTheSamePicture) {
+    for (float t : {264.5f, 300.9f, 351.3f}) {
+        const std::vector<uint8_t> first = shotAt(t);
+        const std::vector<uint8_t> second = shotAt(t);
+        ASSERT_FALSE(first.empty()) << "t = " << t;
+        EXPECT_TRUE(first == second) << "t = " << t;
+    }
+}
+
+// A sign with a white left half and a black right half, drawn facing the
+// camera and then turned away: both times the white half is on the left.
+TEST(GreetSignInProcess, ReadsTheRightWayRoundFromBothSides) {
+    ASSERT_TRUE(testgl::ensureContext(kWidth, kHeight));
+    const unsigned char texels[12] = {255, 255, 255, 0, 0, 0, 255, 255, 255, 0, 0, 0};
+    const GLuint texture = testgl::makeNearestTexture2x2(texels);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_FOG);
+    glDisable(GL_TEXTURE_GEN_S);
+    glDisable(GL_TEXTURE_GEN_T);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CCW);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-2.0, 2.0, -2.0, 2.0, -10.0, 10.0);
+    glMatrixMode(GL_MODELVIEW);
+    sceneTime = 0.0f;  // no bob
+
+    struct Case { float turnDegrees; const char* what; };
+    const Case cases[] = {{0.0f, "seen from the front"}, {180.0f, "seen from behind"}};
+    for (const Case& c : cases) {
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glLoadIdentity();
+        glRotatef(c.turnDegrees, 0.0f, 1.0f, 0.0f);
+        drawGreetSign(static_cast<TextureId>(texture), 0.0f, 0.0f, 0.0f, 1.0f, 1.0f);
+        const testgl::Frame frame(kWidth, kHeight);
+        const testgl::Rgb left = frame.at(kWidth / 2 - kWidth / 16, kHeight / 2);
+        const testgl::Rgb right = frame.at(kWidth / 2 + kWidth / 16, kHeight / 2);
+        EXPECT_GT(left.r, 200) << c.what;
+        EXPECT_LT(right.r, 50) << c.what;
+        // Outside the sign nothing is drawn.
+        EXPECT_EQ(frame.at(kWidth / 8, kHeight / 2).r, 0) << c.what;
+    }
+    glLoadIdentity();
+    glDisable(GL_LIGHTING);
+    glDeleteTextures(1, &texture);
+}
+
+}  // namespace

@@ -1,4 +1,4 @@
-// Scenes 1 to 4 rendered as `velmorrow --shot` renders them (a fresh process
+// Scenes 1 to 5 rendered as `velmorrow --shot` renders them (a fresh process
 // per frame, so the state every earlier frame left is replayed faithfully):
 // a picture inside the letterbox, black bars, the same picture for the same
 // time, and the chrome arms right after a fade. In-process checks look at the
@@ -6,6 +6,7 @@
 #include "app/offscreen.h"
 #include "app/timeline.h"
 #include "render/skybox.h"
+#include "scenes/arena.h"
 #include "scenes/shared_resources.h"
 #include "support/gl_context.h"
 #include "support/test_files.h"
@@ -126,6 +127,12 @@ TEST(SceneRender, EachSceneFillsTheViewBetweenBlackBars) {
         {136.0f, "blobs: the resting star"},
         {145.0f, "blobs: orbiting balls"},
         {155.0f, "blobs: balls drawn through"},
+        {169.5f, "arena shot 1: circling high, beam"},
+        {181.5f, "arena shot 2: following the sculpture"},
+        {191.5f, "arena shot 3: down into the pit, fog"},
+        {198.5f, "arena shot 4: the lift rising, fog and beam"},
+        {209.5f, "arena shot 5: riding with the sculpture"},
+        {221.5f, "arena shot 6: climbing over the arena"},
     };
     for (const Case& c : cases) {
         const Shot shot = shotAt(c.t);
@@ -138,7 +145,7 @@ TEST(SceneRender, EachSceneFillsTheViewBetweenBlackBars) {
 }
 
 TEST(SceneRender, TheSameTimeGivesTheSamePicture) {
-    const float times[] = {24.0f, 79.3f, 111.0f, 147.3f};
+    const float times[] = {24.0f, 79.3f, 111.0f, 147.3f, 196.0f};
     for (float t : times) {
         const Shot first = shotAt(t);
         const Shot second = shotAt(t);
@@ -156,6 +163,28 @@ TEST(SceneRender, IntroArmsShowInTheFrameAfterAFadeOverlay) {
     const Shot withoutFade = shotAt(4.02f);
     ASSERT_TRUE(afterFade.ok && withoutFade.ok);
     EXPECT_NEAR(afterFade.meanLevel(), withoutFade.meanLevel(), 0.1 * withoutFade.meanLevel());
+}
+
+TEST(SceneRender, ArenaCutsFlashFullWhite) {
+    // Local cuts 12, 27, 32, 43, 54: the flash peaks on the cut's own frame
+    // (additive white at alpha 1) and is gone 0.3 s later.
+    const float cuts[] = {173.5f, 188.5f, 193.5f, 204.5f, 215.5f};
+    for (float t : cuts) {
+        const Shot atCut = shotAt(t);
+        ASSERT_TRUE(atCut.ok) << "t = " << t;
+        int white = 0, all = 0;
+        for (int y = kLetterboxBar; y < kHeight - kLetterboxBar; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                white += atCut.level(x, y) == 3 * 255 ? 1 : 0;
+                ++all;
+            }
+        }
+        EXPECT_EQ(white, all) << "t = " << t;
+        EXPECT_TRUE(atCut.blackRows(0, kLetterboxBar)) << "t = " << t;
+        const Shot after = shotAt(t + 0.3f);
+        ASSERT_TRUE(after.ok) << "t = " << t + 0.3f;
+        EXPECT_LT(after.meanLevel(), 0.8 * 3 * 255) << "t = " << t + 0.3f;
+    }
 }
 
 // The show loaded once into this test program's context.
@@ -247,6 +276,60 @@ TEST(SceneRenderInProcess, TheBlobSceneStartsAtEyeKeyOneAndLeavesTheArenaItsStat
     EXPECT_EQ(frontFace, GL_CCW) << "front faces";
     ASSERT_NE(introSkybox, nullptr);
     EXPECT_EQ(introSkybox->halfSize, 180.0f) << "the intro sky stays shrunk";
+}
+
+TEST(SceneRenderInProcess, ArenaBeamLeavesAdditiveBlendingForTheNextFrame) {
+    // The sky and the lift under-layer set no blending: after a frame with
+    // the search light they draw additively, after one without they do not.
+    ASSERT_TRUE(ensureShowLoaded()) << "the show did not load (is data/ generated?)";
+    struct Case {
+        const char* name;
+        float t;
+        bool blending;
+    };
+    const Case cases[] = {
+        {"shot 1 draws the beam", 169.5f, true},
+        {"shot 3 has none", 191.5f, false},
+        {"shot 4 draws the beam", 198.5f, true},
+        {"shot 5 has none", 209.5f, false},
+    };
+    for (const Case& c : cases) {
+        replayStateBefore(c.t, 60.0f);
+        renderFrameAt(c.t);
+        EXPECT_EQ(glIsEnabled(GL_BLEND) == GL_TRUE, c.blending) << c.name;
+        if (c.blending) {
+            GLint source = 0, destination = 0;
+            glGetIntegerv(GL_BLEND_SRC, &source);
+            glGetIntegerv(GL_BLEND_DST, &destination);
+            EXPECT_EQ(source, GL_SRC_ALPHA) << c.name;
+            EXPECT_EQ(destination, GL_ONE) << c.name;
+        }
+    }
+}
+
+TEST(SceneRenderInProcess, ArenaFogSpeedsContinueAfterTheBlobs) {
+    // The blobs scene seeds the generator with 1 and draws 3000 values; the
+    // arena does not reseed, so its 800 speeds are values 3001 to 3800.
+    ASSERT_TRUE(ensureShowLoaded()) << "the show did not load (is data/ generated?)";
+    uint32_t state = 1;
+    auto next = [&state] {
+        state = state * 214013u + 2531011u;
+        return static_cast<int>((state >> 16) & 0x7fffu);
+    };
+    for (int i = 0; i < 3000; ++i) {
+        next();
+    }
+    const ArenaFogParticles& fog = arenaFogParticles();
+    ASSERT_EQ(fog.speed.size(), 800u);
+    int firstWrong = -1;
+    for (int j = 0; j < 800; ++j) {
+        const double expected = next() * 100.0 / 32767.0 + 10.0;
+        if (firstWrong < 0 && std::fabs(fog.speed[j] - expected) > 1e-4) {
+            firstWrong = j;
+        }
+    }
+    EXPECT_EQ(firstWrong, -1) << "speeds differ from generator values 3001 to 3800 from particle " << firstWrong
+                              << " on (do the earlier setups draw exactly that many?)";
 }
 
 }  // namespace

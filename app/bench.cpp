@@ -104,13 +104,11 @@ int runBench(const CommandLine& options) {
 
     // Frame times per scene, in timeline order.
     std::vector<std::vector<double>> sceneFrames(kSceneCount);
-    const double step = 1.0 / options.fps;
     const float from = std::max(options.from, 0.0f);
     const float to = std::min(options.to, kShowEnd);
     replayStateBefore(from, options.fps);
     for (long frame = 0;; ++frame) {
-        // Frame times from a frame counter, so no rounding drift over the show.
-        const float t = static_cast<float>(from + static_cast<double>(frame) * step);
+        const float t = fixedStepTime(from, frame, options.fps);
         if (t >= to) {
             break;
         }

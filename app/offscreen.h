@@ -24,8 +24,20 @@ bool loadOffscreenShow();
 // Returns drawFrame's result.
 int renderFrameAt(SceneTime t);
 
+// Show time of frame number `frame` of a run at fixed steps of
+// 1 / framesPerSecond seconds from `from` (from a frame counter, so there is
+// no rounding drift over the show).
+SceneTime fixedStepTime(float from, long frame, float framesPerSecond);
+
+// The last step of a fixed-step run from show time 0 whose local time in a
+// scene starting at `start` (t - start, as the scene computes it) is below
+// `local`.
+SceneTime lastStepBefore(float start, float local, float framesPerSecond);
+
 // Replays the GL state the live show would carry into the frame at t: the
-// first frame of every scene up to t, then the frame one step before t.
+// first frame of every scene up to t; for a scene that holds what it computed
+// up to a moment (TimelineScene::holdsFrom) and t past it, the last step
+// before that moment; then the frame one step before t.
 void replayStateBefore(SceneTime t, float framesPerSecond);
 
 // The back buffer as RGB rows, top to bottom.

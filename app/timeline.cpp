@@ -5,6 +5,7 @@
 #include "render/fades.h"
 #include "render/view.h"
 #include "platform/clock.h"
+#include "scenes/finale_math.h"
 #include "scenes/scenes.h"
 
 #include <GL/gl.h>
@@ -16,14 +17,14 @@ bool clockRunning = false;
 namespace {
 
 const TimelineScene kScenes[kSceneCount] = {
-    {1, "intro", 0.0f, 43.0f},
-    {2, "terrain", 43.0f, 95.0f},
-    {3, "tunnel", 95.0f, 129.0f},
-    {4, "blobs", 129.0f, 161.5f},
-    {5, "arena", 161.5f, 228.5f},
-    {6, "tornado", 228.5f, 258.0f},
-    {7, "greets", 258.0f, 358.5f},
-    {8, "finale", 358.5f, 380.0f},
+    {1, "intro", 0.0f, 43.0f, 0.0f},
+    {2, "terrain", 43.0f, 95.0f, 0.0f},
+    {3, "tunnel", 95.0f, 129.0f, 0.0f},
+    {4, "blobs", 129.0f, 161.5f, 0.0f},
+    {5, "arena", 161.5f, 228.5f, 0.0f},
+    {6, "tornado", 228.5f, 258.0f, 0.0f},
+    {7, "greets", 258.0f, 358.5f, 0.0f},
+    {8, "finale", 358.5f, 380.0f, kFinaleCameraStops},
 };
 
 }  // namespace

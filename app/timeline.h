@@ -34,6 +34,9 @@ struct TimelineScene {
     const char* name;   // short name for reports
     float start;        // first show time of the window (also the draw argument)
     float end;          // window end (exclusive)
+    // Local time from which the scene's frames reuse what its last frame
+    // before that time computed (the finale's stopped camera); 0 for none.
+    float holdsFrom;
 };
 // The eight scene windows in show order.
 const TimelineScene* timelineScenes();

@@ -62,6 +62,10 @@ IndexStride dustIndices(float t, float start, int count) {
     if (t < start + kTorusDelay) {
         return {0, count, 2};
     }
+    return thinnedDustIndices(count);
+}
+
+IndexStride thinnedDustIndices(int count) {
     return {kThinFirst, std::min(kThinEnd, count), 2};
 }
 

@@ -40,6 +40,9 @@ struct IndexStride {
 // Every second point before start + 29 s, then only 1500, 1502, ... 2398
 // (all clipped to the cloud's count).
 IndexStride dustIndices(float t, float start, int count);
+// The thinned dust alone: 1500, 1502, ... 2398, clipped to the cloud's count
+// (the torus part of the flight and the finale).
+IndexStride thinnedDustIndices(int count);
 
 // The title window: 10.75 < lt < 22 (local time).
 bool titleVisible(float lt);

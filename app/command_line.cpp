@@ -49,6 +49,7 @@ const char* usageText() {
            "  velmorrow --shot T FILE.png        the frame at show time T seconds, rendered offscreen\n"
            "  velmorrow --bench                  the show played offscreen at fixed steps; frame times per scene\n"
            "  velmorrow --inspect FILE           what the program's readers make of a .jpg or .3ds file\n"
+           "  velmorrow --gallery FILE.png       one frame of every scene on a contact sheet (half size, no bars)\n"
            "  velmorrow --help | --version\n"
            "Common options:\n"
            "  --size WxH    frame size (default 640x480)\n"
@@ -65,7 +66,7 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
     bool modeGiven = false;
     auto setMode = [&](RunMode mode, const std::string& option) {
         if (modeGiven) {
-            error = "only one of --shot, --bench, --render, --inspect, --help, --version may be given (" +
+            error = "only one of --shot, --bench, --render, --inspect, --gallery, --help, --version may be given (" +
                     option + ")";
             return false;
         }
@@ -103,6 +104,11 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
             if (!setMode(RunMode::Bench, arg)) return false;
         } else if (arg == "--render") {
             if (!setMode(RunMode::Render, arg)) return false;
+            const std::string* file = value("a file name");
+            if (!file) return false;
+            out.file = *file;
+        } else if (arg == "--gallery") {
+            if (!setMode(RunMode::Gallery, arg)) return false;
             const std::string* file = value("a file name");
             if (!file) return false;
             out.file = *file;

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-enum class RunMode { Show, Shot, Bench, Render, Inspect, SetupOnly, Help, Version };
+enum class RunMode { Show, Shot, Bench, Render, Inspect, Gallery, SetupOnly, Help, Version };
 
 struct CommandLine {
     RunMode mode = RunMode::Show;
     float time = 0.0f;       // --shot T
-    std::string file;        // --shot/--render/--inspect FILE
+    std::string file;        // --shot/--render/--inspect/--gallery FILE
     int width = 640;         // --size WxH
     int height = 480;
     float fps = 60.0f;       // --fps N

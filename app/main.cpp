@@ -1,6 +1,7 @@
 // Entry point: the show by default; offscreen frames and tools by option.
 #include "app/bench.h"
 #include "app/command_line.h"
+#include "app/gallery.h"
 #include "app/inspect.h"
 #include "app/launch_options.h"
 #include "app/offscreen.h"
@@ -21,17 +22,10 @@ constexpr int kExitUsage = 2;
 
 // --shot: the frame at show time T, as a live run would show it.
 int runShot(const CommandLine& options) {
-    if (!openOffscreen(options.width, options.height)) {
+    std::vector<uint8_t> pixels;
+    if (!renderShot(options.time, options.width, options.height, options.fps, pixels)) {
         return kExitFailure;
     }
-    if (!loadOffscreenShow()) {
-        closeOffscreen();
-        return kExitFailure;
-    }
-    replayStateBefore(options.time, options.fps);
-    renderFrameAt(options.time);
-    const std::vector<uint8_t> pixels = readBackBuffer(options.width, options.height);
-    closeOffscreen();
     return writePngRgb(options.file, options.width, options.height, pixels) ? 0 : kExitFailure;
 }
 
@@ -54,7 +48,8 @@ int runSetupOnly() {
 
 // Modes that play the show read its data files.
 bool readsShowData(RunMode mode) {
-    return mode == RunMode::Show || mode == RunMode::Shot || mode == RunMode::Bench || mode == RunMode::Render;
+    return mode == RunMode::Show || mode == RunMode::Shot || mode == RunMode::Bench || mode == RunMode::Render ||
+           mode == RunMode::Gallery;
 }
 
 // Keeps the user's file names relative to where the program was started,
@@ -100,6 +95,8 @@ int main(int argc, char** argv) {
         return runBench(options);
     case RunMode::Inspect:
         return runInspect(options.file);
+    case RunMode::Gallery:
+        return runGallery(options);
     case RunMode::Render:
         std::fprintf(stderr, "velmorrow: this mode is not available in this build yet\n");
         return kExitFailure;

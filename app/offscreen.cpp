@@ -129,6 +129,21 @@ std::vector<uint8_t> readBackBuffer(int width, int height) {
     return topDown;
 }
 
+bool renderShot(SceneTime t, int width, int height, float framesPerSecond, std::vector<uint8_t>& rgb) {
+    if (!openOffscreen(width, height)) {
+        return false;
+    }
+    if (!loadOffscreenShow()) {
+        closeOffscreen();
+        return false;
+    }
+    replayStateBefore(t, framesPerSecond);
+    renderFrameAt(t);
+    rgb = readBackBuffer(width, height);
+    closeOffscreen();
+    return true;
+}
+
 void closeOffscreen() {
     if (showLoaded) {
         freeDemo();

@@ -43,5 +43,11 @@ void replayStateBefore(SceneTime t, float framesPerSecond);
 // The back buffer as RGB rows, top to bottom.
 std::vector<uint8_t> readBackBuffer(int width, int height);
 
+// The whole of a --shot: opens a width x height offscreen window, loads the
+// show, replays the state carried into t, renders the frame at t and reads it
+// back, then closes everything. Once per process: the scenes' first-frame
+// state is not reset by closing. False (reported) when start-up fails.
+bool renderShot(SceneTime t, int width, int height, float framesPerSecond, std::vector<uint8_t>& rgb);
+
 // Releases the show data, then the context and window.
 void closeOffscreen();

@@ -15,11 +15,11 @@ namespace {
 const GalleryFrame kFrames[kGalleryFrames] = {
     {1, 22.5f},   // intro: the arms under the rolling sky with the first credit
     {2, 60.0f},   // terrain flight: the title over the landscape
-    {3, 110.0f},  // tunnel: the chase with an object passing
+    {3, 115.0f},  // tunnel: the chased object with its sparks
     {4, 145.0f},  // blobs: the chrome blob in its halo
-    {5, 190.0f},  // arena: the chrome sculpture on its lift
-    {6, 243.0f},  // tornado: the column of strips and rings
-    {7, 300.0f},  // greets: a greeting over the stage
+    {5, 182.0f},  // arena: the sculpture rising in the arena
+    {6, 250.0f},  // tornado: the column with its rings of chrome pieces
+    {7, 320.0f},  // greets: a greeting over the stage
     {8, 364.0f},  // finale: the flight back out of the torus
 };
 

@@ -343,6 +343,23 @@ void addTo(Vec3& sum, const Vec3& n) {
     sum.z += n.z;
 }
 
+// (x, y, z) / its length in double, or zero when that length is zero or not
+// finite.
+Vec3 unitInDouble(double x, double y, double z) {
+    const double length = std::sqrt(x * x + y * y + z * z);
+    if (!(length > 0.0) || !std::isfinite(length)) {
+        return Vec3{};
+    }
+    return Vec3{static_cast<float>(x / length), static_cast<float>(y / length), static_cast<float>(z / length)};
+}
+
+// True when `normalize` gave a unit vector. It does for every ordinary
+// vector; it cannot where the squares leave float range: a sum of normals
+// that cancels to a few denormals stays unscaled, a huge one becomes NaN.
+bool isUnit(const Vec3& n) {
+    return std::fabs(vecLength(n) - 1.0f) <= 1e-5f;
+}
+
 }  // namespace
 
 // Reads a .3ds file into model.
@@ -414,7 +431,8 @@ void freeModel3ds(Model3ds* model) {
     delete model;
 }
 
-// normal = normalize((B - A) x (C - A)) for every face.
+// normal = normalize((B - A) x (C - A)) for every face: a unit vector, or
+// zero for a face of no area or with a corner that is not a finite point.
 void computeFaceNormals(Object3ds& object) {
     for (int32_t i = 0; i < object.faceCount; ++i) {
         Face3ds& face = object.faces[i];
@@ -425,6 +443,13 @@ void computeFaceNormals(Object3ds& object) {
         const Vec3 q{c.x - a.x, c.y - a.y, c.z - a.z};
         face.normal = Vec3{p.y * q.z - p.z * q.y, p.z * q.x - p.x * q.z, p.x * q.y - p.y * q.x};
         normalize(face.normal);
+        if (!isUnit(face.normal)) {
+            // Out of float range: the same cross product in double; a face
+            // of no area or with a corner that is not finite gets zero.
+            const double px = double(b.x) - a.x, py = double(b.y) - a.y, pz = double(b.z) - a.z;
+            const double qx = double(c.x) - a.x, qy = double(c.y) - a.y, qz = double(c.z) - a.z;
+            face.normal = unitInDouble(py * qz - pz * qy, pz * qx - px * qz, px * qy - py * qx);
+        }
     }
 }
 
@@ -455,7 +480,11 @@ void computeVertexNormals(Object3ds& object) {
         if (gc >= 0 && gc != ga && gc != gb) addTo(sums[gc], face.normal);
     }
     for (size_t i = 0; i < vertexCount; ++i) {
-        object.normals[i] = groupOf[i] >= 0 ? sums[groupOf[i]] : Vec3{};
+        const Vec3 sum = groupOf[i] >= 0 ? sums[groupOf[i]] : Vec3{};
+        object.normals[i] = sum;
         normalize(object.normals[i]);
+        if (!isUnit(object.normals[i])) {
+            object.normals[i] = unitInDouble(sum.x, sum.y, sum.z);
+        }
     }
 }

@@ -64,11 +64,12 @@ bool parseModel3ds(const unsigned char* data, size_t size, Model3ds* model, std:
 // the record. Accepts a null model.
 void freeModel3ds(Model3ds* model);
 
-// Fills the unit normal of every face. Corner indices must be below vertexCount.
+// Fills the unit normal of every face (zero for a face of no area or with a
+// corner that is not finite). Corner indices must be below vertexCount.
 void computeFaceNormals(Object3ds& object);
 
 // Fills normals (already sized to vertexCount) with the normalised sum of the
 // normals of every face that has a corner at exactly the vertex's position,
-// each face counted once. Untouched vertices get (0, 0, 0). Runs in time
-// linear in vertices + faces.
+// each face counted once: a unit vector, or (0, 0, 0) for untouched vertices
+// and sums that cancel exactly. Runs in time linear in vertices + faces.
 void computeVertexNormals(Object3ds& object);

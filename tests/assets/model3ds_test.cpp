@@ -296,7 +296,8 @@ struct CorpusCase {
     std::vector<std::pair<int, int>> verticesAndFaces;  // per object
 };
 
-const char* const kCorpusDir = "/work/shared/corpus/3ds/";
+// The corpus folder, found from the source tree (see tests/CMakeLists.txt).
+const char* const kCorpusDir = VELMORROW_3DS_CORPUS_DIR "/";
 
 class Model3dsCorpus : public testing::TestWithParam<CorpusCase> {};
 
@@ -304,7 +305,7 @@ TEST_P(Model3dsCorpus, LoadsWithTheCountsTheFileHolds) {
     const CorpusCase& c = GetParam();
     const std::string path = std::string(kCorpusDir) + c.file;
     struct stat info;
-    if (stat(path.c_str(), &info) != 0) GTEST_SKIP() << "corpus not present: " << path;
+    if (stat(path.c_str(), &info) != 0) GTEST_SKIP() << "corpus not present: " << path << " (shared/corpus/3ds beside the repository)";
     Model3ds* model = new Model3ds;
     std::string reason;
     ASSERT_TRUE(loadModel3ds(path.c_str(), model, &reason)) << reason;
@@ -377,7 +378,15 @@ INSTANTIATE_TEST_SUITE_P(
                     FaceNormalCase{"cw_in_xy", {0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {0, 0, -1}},
                     FaceNormalCase{"large_in_xz", {0, 0, 0}, {0, 0, 50}, {50, 0, 0}, {0, 1, 0}},
                     FaceNormalCase{"tilted", {0, 0, 0}, {1, 0, 0}, {0, 1, 1}, {0, -0.70710678f, 0.70710678f}},
-                    FaceNormalCase{"degenerate", {1, 1, 1}, {2, 2, 2}, {3, 3, 3}, {0, 0, 0}}),
+                    FaceNormalCase{"degenerate", {1, 1, 1}, {2, 2, 2}, {3, 3, 3}, {0, 0, 0}},
+                    // Cross product 1e-40: its square is below float range.
+                    FaceNormalCase{"tiny", {0, 0, 0}, {1e-20f, 0, 0}, {0, 1e-20f, 0}, {0, 0, 1}},
+                    // Cross product 9e76: above float range.
+                    FaceNormalCase{"huge", {0, 0, 0}, {3e38f, 0, 0}, {0, 3e38f, 0}, {0, 0, 1}},
+                    // B - A = 6e38 overflows in float; the face has a direction.
+                    FaceNormalCase{"corners_far_apart", {-3e38f, 0, 0}, {3e38f, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+                    FaceNormalCase{"nan_corner", {0, 0, 0}, {NAN, 0, 0}, {0, 1, 0}, {0, 0, 0}},
+                    FaceNormalCase{"infinite_corner", {0, 0, 0}, {INFINITY, 0, 0}, {0, 1, 0}, {0, 0, 0}}),
     [](const testing::TestParamInfo<FaceNormalCase>& testInfo) { return std::string(testInfo.param.name); });
 
 // Builds an object from positions and corner triples, with face normals.
@@ -412,6 +421,30 @@ TEST(VertexNormals, DuplicatedPositionsShareTheSmoothNormal) {
     expectVec(object.normals[1], 0, 0, 1, "face 0 only");
     expectVec(object.normals[4], 1, 0, 0, "face 1 only");
     expectVec(object.normals[6], 0, 0, 0, "untouched");
+}
+
+// Face normals that cancel: exactly, or down to a few denormals (as two unit
+// normals read from a file can), where float squares underflow. Worked out by
+// hand: (1e-39, 1, 0) + (0, -1, 1e-39) points along (1, 0, 1).
+TEST(VertexNormals, SumsThatCancelAreUnitOrZero) {
+    struct Case {
+        const char* name;
+        Vec3 first, second;  // the two faces' normals, set directly
+        Vec3 expected;
+    };
+    const float h = 0.70710678f;
+    const Case cases[] = {
+        {"exactly", {0, 1, 0}, {0, -1, 0}, {0, 0, 0}},
+        {"to denormals", {1e-39f, 1, 0}, {0, -1, 1e-39f}, {h, 0, h}},
+    };
+    for (const Case& c : cases) {
+        reference::OwnedObject owned = makeObject({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}, {0, 2, 1}});
+        Object3ds& object = owned.bind();
+        object.faces[0].normal = c.first;
+        object.faces[1].normal = c.second;
+        computeVertexNormals(object);
+        expectVec(object.normals[0], c.expected.x, c.expected.y, c.expected.z, c.name);
+    }
 }
 
 // True when two floats have the same bits, or are both NaN.

@@ -19,7 +19,7 @@ sanitize="-fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined"
 common="-std=c++17 -g -O1 -I$src"
 
 clang++ $common $sanitize -o "$work/fuzz_model3ds" "$here/fuzz_model3ds.cpp" \
-  "$src/assets/model3ds.cpp" "$src/assets/array_mesh.cpp" "$src/app/shared.cpp" -lGL
+  "$src/assets/model3ds.cpp" "$src/assets/array_mesh.cpp" "$src/core/shared.cpp" -lGL
 clang++ $common $sanitize -o "$work/fuzz_jpeg" "$here/fuzz_jpeg.cpp" "$src/assets/jpeg_reader.cpp" \
   -DVELMORROW_MAX_JPEG_SIDE=1024 -ljpeg
 clang++ $common -o "$work/make_seeds" "$here/make_seeds.cpp" -ljpeg

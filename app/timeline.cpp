@@ -16,15 +16,71 @@ bool clockRunning = false;
 
 namespace {
 
+// Each scene's fades, drawn after its draw step; t lies in the scene's window.
+void introFades(SceneTime t) {
+    if (t >= 41.0f) whiteFade(true, 2.0f, t, 41.0f);
+    if (t < 4.0f) blackFade(false, 4.0f, t, 0.0f);
+}
+
+void terrainFades(SceneTime t) {
+    if (t <= 46.0f) whiteFade(false, 3.0f, t, 43.0f);
+    if (t >= 94.0f) whiteFade(true, 1.0f, t, 94.0f);
+}
+
+void tunnelFades(SceneTime t) {
+    if (t < 100.0f) whiteFade(false, 5.0f, t, 95.0f);
+    if (t >= 128.0f) whiteFade(true, 1.0f, t, 128.0f);
+}
+
+// The blobs' fades restore the timeline's projection first.
+void blobsFades(SceneTime t) {
+    if (t <= 134.0f) {
+        setPerspective(45.0f, 5.0f, 100.0f);
+        whiteFade(false, 3.0f, t, 129.0f);
+    }
+    if (t > 158.0f) {
+        setPerspective(45.0f, 5.0f, 100.0f);
+        whiteFade(true, 3.0f, t, 158.0f);
+    }
+}
+
+// So do the arena's.
+void arenaFades(SceneTime t) {
+    if (t < 165.5f) {
+        setPerspective(45.0f, 5.0f, 100.0f);
+        whiteFade(false, 4.0f, t, 161.5f);
+    }
+    if (t >= 226.5f) {
+        setPerspective(45.0f, 5.0f, 100.0f);
+        whiteFade(true, 2.0f, t, 226.5f);
+    }
+}
+
+void tornadoFades(SceneTime t) {
+    if (t < 230.5f) whiteFade(false, 2.0f, t, 228.5f);
+    if (t >= 256.0f) whiteFade(true, 2.0f, t, 256.0f);
+}
+
+void greetsFades(SceneTime t) {
+    if (t < 261.0f) whiteFade(false, 3.0f, t, 258.0f);
+    if (t >= 357.5f) whiteFade(true, 1.0f, t, 357.5f);
+}
+
+// The finale lies under a thinning white overlay all through, then goes to black.
+void finaleFades(SceneTime t) {
+    whiteFade(false, 3.0f, t, 358.5f);
+    if (t >= 379.0f) blackFade(true, 1.0f, t, 379.0f);
+}
+
 const TimelineScene kScenes[kSceneCount] = {
-    {1, "intro", 0.0f, 43.0f, 0.0f},
-    {2, "terrain", 43.0f, 95.0f, 0.0f},
-    {3, "tunnel", 95.0f, 129.0f, 0.0f},
-    {4, "blobs", 129.0f, 161.5f, 0.0f},
-    {5, "arena", 161.5f, 228.5f, 0.0f},
-    {6, "tornado", 228.5f, 258.0f, 0.0f},
-    {7, "greets", 258.0f, 358.5f, 0.0f},
-    {8, "finale", 358.5f, 380.0f, kFinaleCameraStops},
+    {1, "intro", 0.0f, 43.0f, 0.0f, drawIntro, introFades},
+    {2, "terrain", 43.0f, 95.0f, 0.0f, drawTerrainFlight, terrainFades},
+    {3, "tunnel", 95.0f, 129.0f, 0.0f, drawTunnel, tunnelFades},
+    {4, "blobs", 129.0f, 161.5f, 0.0f, drawBlobs, blobsFades},
+    {5, "arena", 161.5f, 228.5f, 0.0f, drawArena, arenaFades},
+    {6, "tornado", 228.5f, 258.0f, 0.0f, drawTornado, tornadoFades},
+    {7, "greets", 258.0f, 358.5f, 0.0f, drawGreets, greetsFades},
+    {8, "finale", 358.5f, 380.0f, kFinaleCameraStops, drawFinale, finaleFades},
 };
 
 }  // namespace
@@ -33,9 +89,10 @@ const TimelineScene* timelineScenes() {
     return kScenes;
 }
 
+// The first window is open below: a time before 0 still draws the intro.
 const TimelineScene* sceneAt(SceneTime t) {
     for (const TimelineScene& scene : kScenes) {
-        if (t >= scene.start && t < scene.end) {
+        if ((t >= scene.start || scene.number == 1) && t < scene.end) {
             return &scene;
         }
     }
@@ -53,67 +110,12 @@ bool startClock() {
 }
 
 void drawTimelineAt(SceneTime t) {
-    // Scene 1: intro and credits.
-    if (t < 43.0f) {
-        drawIntro(0.0f);
-        if (t >= 41.0f) whiteFade(true, 2.0f, t, 41.0f);
-        if (t < 4.0f) blackFade(false, 4.0f, t, 0.0f);
+    // At most one window holds t; from 380 on none does and the cleared frame
+    // stays black.
+    if (const TimelineScene* scene = sceneAt(t)) {
+        scene->draw(scene->start);
+        scene->fades(t);
     }
-    // Scene 2: terrain flight.
-    if (t >= 43.0f && t < 95.0f) {
-        drawTerrainFlight(43.0f);
-        if (t <= 46.0f) whiteFade(false, 3.0f, t, 43.0f);
-        if (t >= 94.0f) whiteFade(true, 1.0f, t, 94.0f);
-    }
-    // Scene 3: tunnel.
-    if (t >= 95.0f && t < 129.0f) {
-        drawTunnel(95.0f);
-        if (t < 100.0f) whiteFade(false, 5.0f, t, 95.0f);
-        if (t >= 128.0f) whiteFade(true, 1.0f, t, 128.0f);
-    }
-    // Scene 4: blobs. Its fades restore the timeline's projection first.
-    if (t >= 129.0f && t < 161.5f) {
-        drawBlobs(129.0f);
-        if (t <= 134.0f) {
-            setPerspective(45.0f, 5.0f, 100.0f);
-            whiteFade(false, 3.0f, t, 129.0f);
-        }
-        if (t > 158.0f) {
-            setPerspective(45.0f, 5.0f, 100.0f);
-            whiteFade(true, 3.0f, t, 158.0f);
-        }
-    }
-    // Scene 5: arena.
-    if (t >= 161.5f && t < 228.5f) {
-        drawArena(161.5f);
-        if (t < 165.5f) {
-            setPerspective(45.0f, 5.0f, 100.0f);
-            whiteFade(false, 4.0f, t, 161.5f);
-        }
-        if (t >= 226.5f) {
-            setPerspective(45.0f, 5.0f, 100.0f);
-            whiteFade(true, 2.0f, t, 226.5f);
-        }
-    }
-    // Scene 6: tornado.
-    if (t >= 228.5f && t < 258.0f) {
-        drawTornado(228.5f);
-        if (t < 230.5f) whiteFade(false, 2.0f, t, 228.5f);
-        if (t >= 256.0f) whiteFade(true, 2.0f, t, 256.0f);
-    }
-    // Scene 7: greets.
-    if (t >= 258.0f && t < 358.5f) {
-        drawGreets(258.0f);
-        if (t < 261.0f) whiteFade(false, 3.0f, t, 258.0f);
-        if (t >= 357.5f) whiteFade(true, 1.0f, t, 357.5f);
-    }
-    // Scene 8: finale, under a fading white overlay all through, then to black.
-    if (t >= 358.5f && t < 380.0f) {
-        drawFinale(358.5f);
-        whiteFade(false, 3.0f, t, 358.5f);
-        if (t >= 379.0f) blackFade(true, 1.0f, t, 379.0f);
-    }
-    // [380, 381): nothing; the cleared frame stays black.
 }
 
 int drawFrame() {

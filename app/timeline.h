@@ -37,10 +37,13 @@ struct TimelineScene {
     // Local time from which the scene's frames reuse what its last frame
     // before that time computed (the finale's stopped camera); 0 for none.
     float holdsFrom;
+    void (*draw)(float start);     // the scene's draw step, given `start`
+    void (*fades)(SceneTime t);    // its fade overlays, drawn after it
 };
-// The eight scene windows in show order.
+// The eight scene windows in show order; drawTimelineAt draws through them.
 const TimelineScene* timelineScenes();
 constexpr int kSceneCount = 8;
-// The scene whose window holds t, or nullptr (before 0, after 380).
+// The scene whose window holds t, or nullptr from 380 on. The intro's window
+// has no lower end.
 const TimelineScene* sceneAt(SceneTime t);
 

@@ -4,6 +4,7 @@
 #include "app/timeline.h"
 #include "render/fades.h"
 #include "render/view.h"
+#include "scenes/scenes.h"
 #include "support/gl_context.h"
 
 #include <GL/gl.h>
@@ -209,10 +210,75 @@ TEST(SceneWindows, EachTimeFallsInTheRightScene) {
         int scene;  // 0: none
     } cases[] = {{0.0f, 1}, {42.99f, 1}, {43.0f, 2}, {94.99f, 2}, {95.0f, 3}, {129.0f, 4}, {161.4f, 4},
                  {161.5f, 5}, {228.5f, 6}, {257.99f, 6}, {258.0f, 7}, {358.5f, 8}, {379.99f, 8},
-                 {380.0f, 0}, {-1.0f, 0}};
+                 {380.0f, 0}, {-1.0f, 1} /* the intro's window has no lower end */};
     for (const auto& c : cases) {
         const TimelineScene* scene = sceneAt(c.t);
         EXPECT_EQ(scene ? scene->number : 0, c.scene) << "t = " << c.t;
+    }
+}
+
+// drawTimelineAt draws through the table: at each window's edges the right
+// draw step runs with its scene's start time, and nothing from 380 on. The
+// steps and starts are written out here from the show's schedule.
+TEST(SceneWindows, EachEdgeDrawsTheRightStepWithItsStart) {
+    using DrawStep = void (*)(float);
+    const struct {
+        const char* name;
+        float t;
+        DrawStep step;  // nullptr: nothing is drawn
+        float start;
+    } cases[] = {
+        {"intro at the first frame", 0.0f, drawIntro, 0.0f},
+        {"intro's last moment", 42.999f, drawIntro, 0.0f},
+        {"terrain flight from 43", 43.0f, drawTerrainFlight, 43.0f},
+        {"terrain flight's last moment", 94.999f, drawTerrainFlight, 43.0f},
+        {"tunnel from 95", 95.0f, drawTunnel, 95.0f},
+        {"tunnel's last moment", 128.999f, drawTunnel, 95.0f},
+        {"blobs from 129", 129.0f, drawBlobs, 129.0f},
+        {"blobs' last moment", 161.499f, drawBlobs, 129.0f},
+        {"arena from 161.5", 161.5f, drawArena, 161.5f},
+        {"arena's last moment", 228.499f, drawArena, 161.5f},
+        {"tornado from 228.5", 228.5f, drawTornado, 228.5f},
+        {"tornado's last moment", 257.999f, drawTornado, 228.5f},
+        {"greets from 258", 258.0f, drawGreets, 258.0f},
+        {"greets' last moment", 358.499f, drawGreets, 258.0f},
+        {"finale from 358.5", 358.5f, drawFinale, 358.5f},
+        {"finale's last moment", 379.999f, drawFinale, 358.5f},
+        {"nothing from 380", 380.0f, nullptr, 0.0f},
+        {"nothing in the closing second", 380.5f, nullptr, 0.0f},
+        {"nothing just before the end", 380.999f, nullptr, 0.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TimelineScene* scene = sceneAt(c.t);
+        if (c.step == nullptr) {
+            EXPECT_EQ(scene, nullptr);
+            continue;
+        }
+        ASSERT_NE(scene, nullptr);
+        EXPECT_EQ(scene->draw, c.step);
+        EXPECT_EQ(scene->start, c.start);
+        EXPECT_NE(scene->fades, nullptr);
+    }
+}
+
+// From 380 on drawTimelineAt leaves the frame and the GL state as they were
+// (no scene is loaded here: any draw step would show).
+TEST_F(FadeTest, ClosingSecondDrawsNothing) {
+    for (float t : {380.0f, 380.5f, 380.999f}) {
+        SCOPED_TRACE(t);
+        clearTo(0.5f);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        drawTimelineAt(t);
+        const testgl::Frame frame(kWidth, kHeight);
+        EXPECT_TRUE(frame.rowsAre(0, kHeight, frame.at(0, 0)));
+        EXPECT_NEAR(frame.at(0, 0).r, 128, 1);
+        GLfloat m[16];
+        glGetFloatv(GL_MODELVIEW_MATRIX, m);
+        EXPECT_EQ(m[0], 1.0f);
+        EXPECT_EQ(m[12], 0.0f);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
 }
 

@@ -196,6 +196,34 @@ ModelSpec stage() {
     return spec;
 }
 
+// Radius of the lift column and of the dome standing on it.
+constexpr float kLiftRadius = 66.0f;
+
+// The dome on the lift: an open cage of twelve flat ribs from the lift's rim
+// to a small crown, braced by four rings, so the chrome sculpture inside shows
+// between the bars (the dome writes depth, so a closed shell would hide it).
+// Rim radius 66 at y = -20, crown at y = -20 + 84 sin 80 degrees.
+Mesh latticeDome() {
+    const float height = 84.0f, top = 80.0f * kPi / 180.0f;
+    Mesh dome;
+    for (int k = 0; k < 12; ++k) {
+        Mesh rib = parametric(28, 8, 8.0f, 1.0f, [&](float u, float v) {
+            const float theta = top * u, around = 2.0f * kPi * v;
+            const V3 centre{kLiftRadius * std::cos(theta), -20.0f + height * std::sin(theta), 0.0f};
+            const V3 normal = normalized(V3{std::cos(theta) / kLiftRadius, std::sin(theta) / height, 0.0f});
+            return centre + normal * (1.2f * std::cos(around)) + V3{0.0f, 0.0f, 3.2f * std::sin(around)};
+        });
+        append(dome, rotated(rib, 30.0f * k, {0, 1, 0}));
+    }
+    for (float degrees : {0.0f, 28.0f, 55.0f, 80.0f}) {
+        const float theta = degrees * kPi / 180.0f;
+        const float lift = degrees == 0.0f ? 2.0f : 0.0f;  // the rim ring rests on the lift top
+        append(dome, translated(torus(kLiftRadius * std::cos(theta), 2.0f, 72, 8, 12.0f, 1.0f),
+                                {0, -20.0f + lift + height * std::sin(theta), 0}));
+    }
+    return dome;
+}
+
 // The arena. Floor at y = -20 around a pit (radius 95, floor at -160); tiers
 // and a wall out to radius 252; pillars with light heads. Object 22: the dome
 // on the lift top; 24: the lift, a column whose top is at y = -20.
@@ -232,19 +260,15 @@ ModelSpec arena() {
         append(o[21], translated(cylinder(1.2f, -20.0f, -11.0f, 8, 1, 1), {101.0f * std::cos(a), 0, 101.0f * std::sin(a)}));
         append(o[21], translated(uvSphere(1.8f, 8, 6, 1, 1), {101.0f * std::cos(a), -10.0f, 101.0f * std::sin(a)}));
     }
-    {
-        std::vector<ProfilePoint> dome;
-        for (int k = 0; k <= 12; ++k) {
-            float a = 0.5f * kPi * k / 12.0f;
-            dome.push_back({72.0f * std::cos(a), -20.0f + 88.0f * std::sin(a)});
-        }
-        dome.back().r = 0.0f;
-        o[22] = lathe(dome, 36, 8.0f, 3.0f);
-    }
+    o[22] = latticeDome();
     for (float y : {-60.0f, -100.0f, -140.0f}) {
         append(o[23], translated(torus(94.0f, 1.5f, 64, 6, 16.0f, 1.0f), {0, y, 0}));
     }
-    o[24] = lathe({{0, -152}, {86, -152}, {86, -24}, {82, -20}, {60, -20}, {58, -21}, {52, -21}, {50, -20}, {0, -20}}, 64, 16.0f, 2.0f);
+    // Narrower than the fog cone around it (radius 69 to 88), which would
+    // otherwise stream up inside the column.
+    o[24] = lathe({{0, -152}, {kLiftRadius, -152}, {kLiftRadius, -23}, {kLiftRadius - 3, -20}, {46, -20}, {44, -21},
+                   {38, -21}, {36, -20}, {0, -20}},
+                  64, 12.0f, 2.0f);
     const char* names[25] = {"floor", "pit_wall", "pit_floor", "pit_rim", "tier_1", "tier_2", "tier_3", "tier_4", "wall",
                              "cornice", "pillar_1", "pillar_2", "pillar_3", "pillar_4", "pillar_5", "pillar_6", "pillar_7",
                              "pillar_8", "floodlights", "lamp_ring", "markings", "guard_posts", "dome", "pit_rails", "lift"};

@@ -49,6 +49,46 @@ float maxDistanceFromOrigin(const Object3ds& o) {
     return d;
 }
 
+
+// True when the ray from `from` along `dir` crosses triangle (a, b, c).
+bool rayHitsTriangle(const Vec3& from, const Vec3& dir, const Vec3& a, const Vec3& b, const Vec3& c) {
+    const double e1[3] = {b.x - a.x, b.y - a.y, b.z - a.z}, e2[3] = {c.x - a.x, c.y - a.y, c.z - a.z};
+    const double p[3] = {dir.y * e2[2] - dir.z * e2[1], dir.z * e2[0] - dir.x * e2[2], dir.x * e2[1] - dir.y * e2[0]};
+    const double det = e1[0] * p[0] + e1[1] * p[1] + e1[2] * p[2];
+    if (std::fabs(det) < 1e-12) {
+        return false;
+    }
+    const double t[3] = {from.x - a.x, from.y - a.y, from.z - a.z};
+    const double u = (t[0] * p[0] + t[1] * p[1] + t[2] * p[2]) / det;
+    const double q[3] = {t[1] * e1[2] - t[2] * e1[1], t[2] * e1[0] - t[0] * e1[2], t[0] * e1[1] - t[1] * e1[0]};
+    const double v = (dir.x * q[0] + dir.y * q[1] + dir.z * q[2]) / det;
+    const double along = (e2[0] * q[0] + e2[1] * q[1] + e2[2] * q[2]) / det;
+    return u >= 0.0 && v >= 0.0 && u + v <= 1.0 && along > 0.0;
+}
+
+// Share of sight lines from `from` (a grid of directions above the horizon)
+// that cross no face of the object.
+double openShare(const Object3ds& o, const Vec3& from) {
+    int open = 0, all = 0;
+    for (int i = 0; i < 24; ++i) {
+        const double elevation = (i + 0.5) / 24.0 * 1.5;  // up to 86 degrees
+        for (int j = 0; j < 48; ++j) {
+            const double azimuth = (j + 0.37) / 48.0 * 2.0 * 3.14159265358979;
+            const Vec3 dir{static_cast<float>(std::cos(elevation) * std::cos(azimuth)),
+                           static_cast<float>(std::sin(elevation)),
+                           static_cast<float>(std::cos(elevation) * std::sin(azimuth))};
+            bool hit = false;
+            for (int k = 0; k < o.faceCount && !hit; ++k) {
+                hit = rayHitsTriangle(from, dir, o.vertices[o.faces[k].a], o.vertices[o.faces[k].b],
+                                      o.vertices[o.faces[k].c]);
+            }
+            open += hit ? 0 : 1;
+            ++all;
+        }
+    }
+    return static_cast<double>(open) / all;
+}
+
 }  // namespace
 
 class GeneratedPicture : public ::testing::TestWithParam<PictureFile> {};
@@ -268,8 +308,9 @@ TEST(GeneratedModels, BeamWidensAlongMinusZ) {
     EXPECT_NEAR(wide, 20.0f, 2.0f);
 }
 
-// Arena: the lift (object 24) is a column whose top is at the floor, y = -20;
-// the dome (22) stands on it with a radius of about 70; the base of the
+// Arena: the lift (object 24) is a column whose top is at the floor, y = -20,
+// narrower than the fog cone around it; the dome (22) stands on it with a
+// radius of about 70, open enough to show the sculpture; the base of the
 // sculpture rests at y = -40 and its spinning part stays within 40 units.
 TEST(GeneratedModels, ArenaLiftDomeAndSculptureFit) {
     LoadedModel arena(dataPath("arena.3ds"));
@@ -284,6 +325,13 @@ TEST(GeneratedModels, ArenaLiftDomeAndSculptureFit) {
     EXPECT_GT(domeY.hi, -20.0f + 19.9f + 40.0f);  // over the spinning sculpture
     Span floorY = span(arena.object(0), &Vec3::y);
     EXPECT_NEAR(floorY.hi, -20.0f, 0.01f);
+    // The fog cone streams up from radius 69 to 88 around the lift: the
+    // column stays inside it.
+    Span liftX = span(arena.object(24), &Vec3::x);
+    EXPECT_LT(liftX.hi, 69.0f);
+    // The dome writes depth before the sculpture inside it is drawn: from the
+    // sculpture's centre at least half the sight lines pass between its bars.
+    EXPECT_GT(openShare(arena.object(22), Vec3{0.0f, 19.9f, 0.0f}), 0.5);
 
     LoadedModel tennis(dataPath("tennis.3ds"));
     ASSERT_TRUE(tennis.ok);

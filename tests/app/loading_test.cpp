@@ -287,6 +287,7 @@ protected:
                 const auto* event = reinterpret_cast<const inotify_event*>(p);
                 if (event->len > 0) {
                     loadedFiles.insert(event->name);
+                    openOrder.push_back(event->name);
                 }
                 p += sizeof(inotify_event) + event->len;
             }
@@ -311,9 +312,53 @@ protected:
 
     static ScratchDir* shows[2];
     static std::set<std::string> loadedFiles;
+    static std::vector<std::string> openOrder;  // every open, in order
 };
 ScratchDir* MissingFile::shows[2] = {nullptr, nullptr};
 std::set<std::string> MissingFile::loadedFiles;
+std::vector<std::string> MissingFile::openOrder;
+
+// The files each setup step loads, in the order it loads them, and the steps
+// in the order start-up runs them; the title and end pictures come last.
+struct SetupFiles {
+    const char* step;
+    std::vector<std::string> files;
+};
+const SetupFiles kLoadingOrder[] = {
+    {"intro", {"chamfer.3ds", "env_chamfer.jpg", "bubble.jpg", "intro_sky_bk.jpg", "intro_sky_dn.jpg",
+               "intro_sky_fr.jpg", "intro_sky_lf.jpg", "intro_sky_rt.jpg", "intro_sky_up.jpg", "credit_flare.jpg",
+               "credit_code.jpg", "credit_gfx.jpg", "credit_music.jpg", "vekto.jpg", "quib.jpg", "dorpi.jpg"}},
+    {"terrain flight", {"map.jpg", "tex_terrain.jpg", "terrain_sky_bk.jpg", "terrain_sky_up.jpg", "flare.jpg",
+                        "tor.3ds", "tex_tor.jpg", "tex_tornebel.jpg", "tex_twirl.jpg"}},
+    {"tunnel", {"tunnel.3ds", "tex_tunnel.jpg", "tex_tunnel_glanz.jpg", "geo.3ds"}},
+    {"blobs", {"blob.jpg", "fog_particle.jpg"}},
+    {"arena", {"arena.3ds", "tennis.3ds", "tex_tennis.jpg", "tex_arena.jpg", "tex_arena_coin.jpg", "arena_sky_bk.jpg",
+               "arena_sky_dn.jpg", "arena_sky_fr.jpg", "arena_sky_lf.jpg", "arena_sky_rt.jpg", "arena_sky_up.jpg",
+               "arena_fog.jpg"}},
+    {"tornado", {"tex_tornado.jpg", "tex_twirlflare.jpg", "sphere.3ds"}},
+    {"greets", {"beam.3ds", "greets.3ds", "lotr.3ds", "lotr2.3ds", "lotr3.3ds", "lotr_env.jpg",
+                "tex_greets_podest.jpg", "tex_greets_stange.jpg", "tex_beam.jpg", "greets_arvok.jpg",
+                "greets_belmish.jpg", "greets_corvant.jpg", "greets_dulvex.jpg", "greets_eskarn.jpg",
+                "greets_gorrim.jpg", "greets_haldo.jpg", "greets_fennow.jpg", "greets_ixtrel.jpg"}},
+    {"finale paths", {}},
+    {"title and end pictures", {"title.jpg", "end1.jpg", "end2.jpg", "end3.jpg"}},
+};
+
+// Start-up opens the files scene by scene in loading order: a setup step
+// that loads in another order, loads a file another step loads, or runs
+// earlier than its place fails here, naming the step and the first file out
+// of place.
+TEST_F(MissingFile, StartUpOpensEachFileOnceSceneBySceneInLoadingOrder) {
+    size_t position = 0;
+    for (const SetupFiles& setup : kLoadingOrder) {
+        for (const std::string& file : setup.files) {
+            ASSERT_LT(position, openOrder.size()) << setup.step << ": " << file << " was never opened";
+            ASSERT_EQ(openOrder[position], file) << setup.step << ": open number " << position + 1;
+            ++position;
+        }
+    }
+    EXPECT_EQ(openOrder.size(), position) << "opened after the last step: " << openOrder.back();
+}
 
 TEST_F(MissingFile, AnyLoadedFileMissingEndsStartUp) {
     // The watch must see at least the lettering that the last step loads and

@@ -102,7 +102,9 @@ void updateBlob(float u, float t) {
 }
 
 // The lit chrome blob at the target, then two larger additive shells of it
-// drawn through everything at a tenth of full strength.
+// drawn through everything at a tenth of full strength. The solid pass is lit
+// with the material the last colour-material pass left: white (from the
+// second frame on with the shells' alpha 0.1, which unblended drawing ignores).
 void drawBlobSurface(float t, const Vec3& target) {
     glEnable(GL_TEXTURE_GEN_S);
     glEnable(GL_TEXTURE_GEN_T);

@@ -154,8 +154,11 @@ protected:
     }
     void SetUp() override { ASSERT_TRUE(loaded) << "the show's data did not load"; }
 
+    // Frames per second of the run whose carried state a frame replays.
+    static constexpr float kReplayRate = 60.0f;
+
     static testgl::Frame frameAt(float t) {
-        replayStateBefore(t, 60.0f);
+        replayStateBefore(t, kReplayRate);
         renderFrameAt(t);
         return testgl::Frame(kWidth, kHeight);
     }
@@ -192,6 +195,50 @@ TEST_F(TimelineTest, EveryFrameKeepsTheLetterboxBarsBlack) {
         const testgl::Frame frame(kWidth, kHeight);
         EXPECT_TRUE(frame.rowsAre(0, kBoxTop, kBlack));
         EXPECT_TRUE(frame.rowsAre(kBoxBottom, kHeight, kBlack));
+    }
+}
+
+// A frame is a function of the show time and the GL state the frame before
+// it left: drawn again in the same process after other moments of the same
+// scene (later and earlier ones) and then the same frame before it, a moment
+// gives the same pixels. A draw step that drew random numbers or kept what
+// its frames computed would not. (The previous frame is drawn again because
+// some scenes rightly carry its state: the arena's beam leaves blending on
+// for the next frame's sky.) The finale's moments lie before its camera
+// stops and holds.
+TEST_F(TimelineTest, SameTimeGivesTheSameFrameInOneProcess) {
+    const struct {
+        const char* scene;
+        float t;
+        float others[3];
+    } cases[] = {
+        {"intro", 20.0f, {25.5f, 31.0f, 12.0f}},
+        {"terrain flight", 60.0f, {70.0f, 80.0f, 50.0f}},
+        {"tunnel", 110.0f, {115.0f, 120.0f, 105.0f}},
+        {"blobs", 145.0f, {150.0f, 155.0f, 135.0f}},
+        {"arena", 190.0f, {200.0f, 210.0f, 175.0f}},
+        {"tornado", 240.0f, {245.0f, 250.0f, 235.0f}},
+        {"greets", 300.0f, {320.0f, 340.0f, 280.0f}},
+        {"finale", 362.0f, {363.5f, 364.9f, 360.2f}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scene);
+        const testgl::Frame first = frameAt(c.t);
+        for (float other : c.others) {
+            renderFrameAt(other);
+        }
+        renderFrameAt(c.t - 1.0f / kReplayRate);
+        renderFrameAt(c.t);
+        const testgl::Frame again(kWidth, kHeight);
+        int differing = 0;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                const testgl::Rgb p = first.at(x, y), q = again.at(x, y);
+                differing += (p.r != q.r || p.g != q.g || p.b != q.b) ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(differing, 0) << "pixels that differ at t = " << c.t;
+        EXPECT_GT(first.meanLevel(kBoxTop, kBoxBottom), 1.0) << "an empty frame proves nothing";
     }
 }
 

@@ -2,6 +2,7 @@
 // per frame replays the state earlier frames left): a full picture between
 // the black bars in every stretch, the same picture for the same time; and,
 // in-process, a greeting sign that reads the right way round from behind.
+#include "app/offscreen.h"
 #include "app/timeline.h"
 #include "core/show_time.h"
 #include "scenes/greet_markers.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -158,6 +160,25 @@ TEST(GreetSignInProcess, ReadsTheRightWayRoundFromBothSides) {
     glLoadIdentity();
     glDisable(GL_LIGHTING);
     glDeleteTextures(1, &texture);
+}
+
+// The sparkles' rise rates as start-up leaves them: the tornado's setup
+// reseeds the generator with 1 and draws 200 values, so the sparkles get the
+// 201st to 300th values after that seeding, worked out here from the formula.
+TEST(GreetsStartUp, SparkleRatesFollowTheTornadosTwoHundredDraws) {
+    ASSERT_TRUE(testgl::ensureContext(kWidth, kHeight));
+    ASSERT_TRUE(loadOffscreenShow()) << "the show did not load (is data/ generated?)";
+    const std::vector<float>& rates = sparkleRates();
+    ASSERT_EQ(rates.size(), 100u);
+    uint32_t state = 1;
+    for (int i = 0; i < 200; ++i) {
+        state = state * 214013u + 2531011u;
+    }
+    for (int j = 0; j < 100; ++j) {
+        state = state * 214013u + 2531011u;
+        const int value = static_cast<int>((state >> 16) & 0x7fffu);
+        EXPECT_NEAR(rates[j], 1.0 + 3.0 * value / 32767.0, 1e-6) << "sparkle " << j;
+    }
 }
 
 }  // namespace

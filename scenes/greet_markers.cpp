@@ -129,7 +129,10 @@ void drawGreetSign(TextureId texture, float x, float y, float z, float halfSize,
     glDepthMask(GL_TRUE);
 }
 
-// Camera-facing sprites placed in eye space; lighting stays as the caller set it.
+// Camera-facing sprites placed in eye space. Lighting stays as the caller set
+// it (on in the greets scene), so each sprite gets its own normal, facing the
+// eye: the current normal is otherwise whatever the last drawing left (the
+// sky's up axis here), which lit the sparkles with the ambient term alone.
 void drawSparkles(float x, float y, float z, float alpha, float phase) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
@@ -139,6 +142,7 @@ void drawSparkles(float x, float y, float z, float alpha, float phase) {
     glGetFloatv(GL_MODELVIEW_MATRIX, camera);
     glLoadIdentity();
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(twirlFlareTexture));
+    glNormal3f(0.0f, 0.0f, 1.0f);
     for (int i = 0; i < kSparkleCount; ++i) {
         const Vec3& o = sparkleHelix[i];
         const float f = y + (phase * sparkleRiseRates[i] + o.y);

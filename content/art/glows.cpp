@@ -115,15 +115,19 @@ Picture nebula(int size) {
     });
 }
 
-// The light beam's sphere map: bright where the shaft faces the viewer, dark
-// at its grazing edges, so the shaft reads as a volume of light.
+// The light beam's sphere map. The shaft stands in front of the greeting signs
+// and is added over them, so it is faint where it faces the viewer (a sign
+// seen through it stays readable) and brightens towards its grazing sides,
+// fading out right at the silhouette: a hollow tube of light.
 Picture beam(int size) {
     return generateColor(size, [](float u, float v) {
         float nx = 2.0f * u - 1.0f, ny = 2.0f * v - 1.0f;
-        float rr = std::fmin(1.0f, nx * nx + ny * ny);
-        float face = std::pow(1.0f - rr, 1.3f);
-        float streak = 0.85f + 0.15f * std::cos(nx * 9.0f);
-        return (kPaleBlue * (face * 0.9f * streak) + kWhite * (std::pow(1.0f - rr, 5.0f) * 0.5f));
+        float r = std::sqrt(std::fmin(1.0f, nx * nx + ny * ny));
+        float body = 0.14f + 0.55f * smoothstep(0.3f, 0.88f, r);
+        float rim = std::exp(-std::pow((r - 0.86f) / 0.05f, 2.0f)) * 0.35f;
+        float silhouette = 1.0f - smoothstep(0.9f, 1.0f, r);
+        float streak = 0.8f + 0.2f * std::cos(nx * 9.0f);
+        return (kPaleBlue * (body * streak) + kWhite * rim) * silhouette;
     });
 }
 

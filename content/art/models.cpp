@@ -169,9 +169,16 @@ ModelSpec sculpture() {
 
 // The stage. Object 0: a wide floor disc and the central platform; objects
 // 1, 2, 6, 8, ..., 18: the bases of the nine posts; 3, 4, 5, 7, ..., 17: the
-// poles (post k's base and pole in the order of the greetings).
+// poles (post k's base and poles in the order of the greetings). Each post's
+// sign hangs at its centre, 2 units up, turned about y; two poles stand just
+// outside the sign's side edges, in its plane, so they frame the name from
+// any viewpoint instead of crossing it, and the light beam rises between them
+// from the base.
 ModelSpec stage() {
-    const float posts[9][2] = {{-28, 11}, {-52, -6}, {-28, 41}, {28, 11}, {50, -9}, {73, 11}, {0, -30}, {29, -35}, {50, -56}};
+    const struct {
+        float x, z, turnDegrees, signHalfSize;
+    } posts[9] = {{-28, 11, 120, 5.0f}, {-52, -6, 60, 4.5f}, {-28, 41, 0, 4.4f}, {28, 11, 60, 4.0f}, {50, -9, 120, 4.5f},
+                  {73, 11, 60, 4.5f},   {0, -30, 0, 5.2f},   {29, -35, 120, 5.0f}, {50, -56, 120, 5.0f}};
     const int baseIndex[9] = {1, 2, 6, 8, 10, 12, 14, 16, 18};
     const int poleIndex[9] = {3, 4, 5, 7, 9, 11, 13, 15, 17};
     ModelSpec spec;
@@ -183,15 +190,24 @@ ModelSpec stage() {
     Mesh floorDisc = planarUv(annulus(14.0f, 95.0f, -3.2f, 64, true, 1.0f), 1.0f / 12.0f);
     append(centre, floorDisc);
     spec.objects[0] = named(centre, "platform", "podest");
+    Mesh pole = cylinder(0.3f, -2.3f, 3.8f, 10, 1, 1.5f);
+    append(pole, translated(torus(0.6f, 0.15f, 12, 6, 1, 1), {0, -0.5f, 0}));
+    append(pole, translated(torus(0.6f, 0.15f, 12, 6, 1, 1), {0, 2.5f, 0}));
+    append(pole, cone(0.6f, 3.8f, 4.8f, 10));
+    const Mesh foot = lathe({{0, -3.2f}, {1.0f, -3.2f}, {1.0f, -2.7f}, {0.6f, -2.3f}, {0, -2.3f}}, 8, 1, 1);
     for (int k = 0; k < 9; ++k) {
-        V3 at{posts[k][0], 0, posts[k][1]};
+        const V3 at{posts[k].x, 0, posts[k].z};
+        const float turn = posts[k].turnDegrees * kPi / 180.0f;
+        const V3 along{std::cos(turn), 0, -std::sin(turn)};  // the sign's left-right axis
+        const float reach = posts[k].signHalfSize + 0.8f;
         Mesh base = lathe({{0, -3.2f}, {3.4f, -3.2f}, {3.4f, -2.0f}, {2.6f, -1.2f}, {0, -1.2f}}, 6, 2, 1);
+        Mesh poles;
+        for (float side : {-1.0f, 1.0f}) {
+            append(base, translated(foot, along * (side * reach)));
+            append(poles, translated(pole, along * (side * reach)));
+        }
         spec.objects[baseIndex[k]] = named(translated(base, at), "base_" + std::to_string(k), "podest");
-        Mesh pole = cylinder(0.35f, -1.2f, 11.0f, 10, 1, 3);
-        append(pole, translated(torus(0.7f, 0.18f, 12, 6, 1, 1), {0, 4.0f, 0}));
-        append(pole, translated(torus(0.7f, 0.18f, 12, 6, 1, 1), {0, 8.0f, 0}));
-        append(pole, cone(0.8f, 11.0f, 12.6f, 10));
-        spec.objects[poleIndex[k]] = named(translated(pole, at), "pole_" + std::to_string(k), "stange");
+        spec.objects[poleIndex[k]] = named(translated(poles, at), "pole_" + std::to_string(k), "stange");
     }
     return spec;
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
 
 using namespace contenttest;
 
@@ -342,22 +343,39 @@ TEST(GeneratedModels, ArenaLiftDomeAndSculptureFit) {
     }
 }
 
-// Greets stage: pole k stands at post k of the greetings, in their order.
-TEST(GeneratedModels, GreetPolesStandAtThePosts) {
+// Greets stage: the poles of post k frame greeting k's sign, which hangs at
+// the post 2 units up, turned about y: they stand in the sign's plane, never
+// within its half width of the post (so they never cross the name), and stay
+// below the camera's eye height of 6 as it flies between the posts.
+TEST(GeneratedModels, GreetPolesFrameTheSignsAtThePosts) {
     const struct {
         int object;
-        float x, z;
-    } poles[] = {{3, -28, 11}, {4, -52, -6}, {5, -28, 41}, {7, 28, 11}, {9, 50, -9},
-                 {11, 73, 11}, {13, 0, -30}, {15, 29, -35}, {17, 50, -56}};
+        float x, z, turnDegrees, signHalfSize;
+    } poles[] = {{3, -28, 11, 120, 5.0f}, {4, -52, -6, 60, 4.5f}, {5, -28, 41, 0, 4.4f},
+                 {7, 28, 11, 60, 4.0f},   {9, 50, -9, 120, 4.5f}, {11, 73, 11, 60, 4.5f},
+                 {13, 0, -30, 0, 5.2f},   {15, 29, -35, 120, 5.0f}, {17, 50, -56, 120, 5.0f}};
     LoadedModel m(dataPath("greets.3ds"));
     ASSERT_TRUE(m.ok);
     ASSERT_GE(m.model->objectCount, 19);
     for (const auto& pole : poles) {
+        SCOPED_TRACE("object " + std::to_string(pole.object));
         const Object3ds& o = m.object(pole.object);
+        ASSERT_GT(o.vertexCount, 0);
         Span x = span(o, &Vec3::x), z = span(o, &Vec3::z);
-        EXPECT_NEAR((x.lo + x.hi) * 0.5f, pole.x, 0.5f) << "object " << pole.object;
-        EXPECT_NEAR((z.lo + z.hi) * 0.5f, pole.z, 0.5f) << "object " << pole.object;
-        EXPECT_LT(x.hi - x.lo, 4.0f);  // a pole, not a pedestal
+        EXPECT_NEAR((x.lo + x.hi) * 0.5f, pole.x, 0.5f);
+        EXPECT_NEAR((z.lo + z.hi) * 0.5f, pole.z, 0.5f);
+        const float a = pole.turnDegrees * 3.14159265f / 180.0f;
+        float nearest = 1e9f, across = 0.0f, top = -1e9f;
+        for (int k = 0; k < o.vertexCount; ++k) {
+            const Vec3& p = o.vertices[k];
+            const float dx = p.x - pole.x, dz = p.z - pole.z;
+            nearest = std::min(nearest, std::hypot(dx, dz));
+            across = std::max(across, std::fabs(dx * std::sin(a) + dz * std::cos(a)));
+            top = std::max(top, p.y);
+        }
+        EXPECT_GE(nearest, pole.signHalfSize);
+        EXPECT_LT(across, 1.0f);
+        EXPECT_LT(top, 5.0f);
     }
 }
 

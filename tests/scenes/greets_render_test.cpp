@@ -162,12 +162,68 @@ TEST(GreetSignInProcess, ReadsTheRightWayRoundFromBothSides) {
     glDeleteTextures(1, &texture);
 }
 
+// Loads the whole show once for the in-process checks below.
+bool showLoaded() {
+    static const bool loaded = testgl::ensureContext(kWidth, kHeight) && loadOffscreenShow();
+    return loaded;
+}
+
+// Sum of r + g + b over the whole back buffer.
+double frameBrightness() {
+    const testgl::Frame frame(kWidth, kHeight);
+    double sum = 0.0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const testgl::Rgb c = frame.at(x, y);
+            sum += c.r + c.g + c.b;
+        }
+    }
+    return sum;
+}
+
+// The sparkles face the eye and glow under the scene's light, which shines
+// along the view: lit, they are about as bright as unlit, whatever normal the
+// previous drawing left current.
+TEST(GreetSparklesInProcess, GlowUnderTheViewAlignedLight) {
+    ASSERT_TRUE(showLoaded()) << "the show did not load (is data/ generated?)";
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_FOG);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_COLOR_MATERIAL);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glFrustum(-0.5, 0.5, -0.375, 0.375, 1.0, 100.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    const GLfloat alongView[4] = {0.0f, 0.0f, 1.0f, 0.0f};
+    glLightfv(GL_LIGHT0, GL_POSITION, alongView);
+    glEnable(GL_LIGHT0);
+
+    double brightness[2] = {0.0, 0.0};
+    for (int lit = 0; lit < 2; ++lit) {
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        if (lit) {
+            glEnable(GL_LIGHTING);
+        } else {
+            glDisable(GL_LIGHTING);
+        }
+        glNormal3f(0.0f, 1.0f, 0.0f);  // across the light, as the sky leaves it
+        drawSparkles(0.0f, -6.0f, -14.0f, 1.0f, 1.0f);
+        brightness[lit] = frameBrightness();
+    }
+    glDisable(GL_LIGHTING);
+    EXPECT_GT(brightness[0], 1000.0) << "the unlit sparkles drew nothing";
+    EXPECT_GT(brightness[1], 0.9 * brightness[0]);
+}
+
 // The sparkles' rise rates as start-up leaves them: the tornado's setup
 // reseeds the generator with 1 and draws 200 values, so the sparkles get the
 // 201st to 300th values after that seeding, worked out here from the formula.
 TEST(GreetsStartUp, SparkleRatesFollowTheTornadosTwoHundredDraws) {
-    ASSERT_TRUE(testgl::ensureContext(kWidth, kHeight));
-    ASSERT_TRUE(loadOffscreenShow()) << "the show did not load (is data/ generated?)";
+    ASSERT_TRUE(showLoaded()) << "the show did not load (is data/ generated?)";
     const std::vector<float>& rates = sparkleRates();
     ASSERT_EQ(rates.size(), 100u);
     uint32_t state = 1;

@@ -191,7 +191,9 @@ bool setupBlobs() {
 
 // Every frame leaves lighting, culling and blending off, depth writes and
 // the depth test on, texture generation off and the projection at 100
-// degrees, near 5, far 1400; the arena's first frame starts from that.
+// degrees, near 5, far 1400 (the timeline's fade overlays, drawn after the
+// scene near its start and end, set their own projection); the arena's first
+// frame starts from that.
 void drawBlobs(float start) {
     const float t = sceneTime;
     const float u = t - start;

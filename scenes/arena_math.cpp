@@ -12,9 +12,6 @@ constexpr double kDegreesToRadians = 3.14159265358979323846 / 180.0;
 constexpr float kLiftRest = -110.0f;
 constexpr float kFogTop = -70.0f;
 
-// Start of each shot after the first (the cuts), in order.
-constexpr float kShotStarts[5] = {kArenaCuts[0], kArenaCuts[1], kArenaCuts[2], kArenaCuts[3], kArenaCuts[4]};
-
 // Field of view of each shot's sky (shot 6 draws the rest wider).
 constexpr float kShotFieldOfView[6] = {90.0f, 45.0f, 67.5f, 67.5f, 67.5f, 90.0f};
 
@@ -55,7 +52,7 @@ bool arenaBeamVisible(float s) {
 
 int arenaShot(float s) {
     int shot = 1;
-    for (float cut : kShotStarts) {
+    for (float cut : kArenaCuts) {
         shot += s >= cut ? 1 : 0;
     }
     return shot;

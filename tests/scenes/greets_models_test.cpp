@@ -1,6 +1,8 @@
 // The greets scene refuses a stage model with fewer than 19 objects and a
-// ring model with fewer than 7 (it draws objects 0..18 and 0..6): start-up
-// then ends with "Failed to init." instead of drawing past the mesh set.
+// ring model with fewer than 7 (it draws objects 0..18 and 0..6), the arena
+// an arena model with fewer than 25 (it moves objects 22 and 24) and a tennis
+// model with fewer than 2 (its static base): start-up then ends with
+// "Failed to init." instead of drawing past the mesh set.
 #include "asset_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -52,10 +54,11 @@ protected:
         ASSERT_TRUE(fixtures::writeFile((show_ / "data" / name).string(), modelWithObjects(objects)));
     }
 
-    // Runs the program's single-frame mode at show time 0 and returns its
-    // exit status; errors receives its error output.
-    int runShot(std::string& errors) {
-        const std::string command = "cd '" + show_.string() + "' && '" VELMORROW_BINARY "' --shot 0 frame.png 2>&1 >/dev/null";
+    // Runs the program's single-frame mode at show time `time` and returns
+    // its exit status; errors receives its error output.
+    int runShot(std::string& errors, const char* time = "0") {
+        const std::string command = "cd '" + show_.string() + "' && '" VELMORROW_BINARY "' --shot " + time +
+                                    " frame.png 2>&1 >/dev/null";
         FILE* pipe = popen(command.c_str(), "r");
         if (!pipe) {
             return -1;
@@ -73,18 +76,21 @@ protected:
 
 TEST_F(ShortModel, EnoughObjectsStartUp) {
     struct Case { const char* model; int objects; };
-    const Case cases[] = {{"greets.3ds", 19}, {"lotr3.3ds", 7}};
+    const Case cases[] = {{"greets.3ds", 19}, {"lotr3.3ds", 7}, {"arena.3ds", 25}, {"tennis.3ds", 2}};
     for (const Case& c : cases) {
         replaceModel(c.model, c.objects);
     }
     std::string errors;
-    EXPECT_EQ(runShot(errors), 0) << errors;
+    // A frame of the arena's fourth shot: the lift, dome and sculpture drawn
+    // from the smallest models it accepts.
+    EXPECT_EQ(runShot(errors, "198.5"), 0) << errors;
     EXPECT_EQ(errors.find("Failed to init."), std::string::npos) << errors;
 }
 
 TEST_F(ShortModel, OneObjectTooFewEndsStartUp) {
     struct Case { const char* model; int objects; };
-    const Case cases[] = {{"greets.3ds", 18}, {"lotr.3ds", 6}, {"lotr2.3ds", 6}, {"lotr3.3ds", 6}};
+    const Case cases[] = {{"greets.3ds", 18}, {"lotr.3ds", 6},   {"lotr2.3ds", 6},
+                          {"lotr3.3ds", 6},   {"arena.3ds", 24}, {"tennis.3ds", 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.model) + " with " + std::to_string(c.objects) + " objects");
         const fs::path original = fs::read_symlink(show_ / "data" / c.model);

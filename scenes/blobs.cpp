@@ -2,6 +2,7 @@
 // breathing and turning inside two faint halo shells, in front of a doubled,
 // spinning sky and drifting fog.
 #include "scenes/scenes.h"
+#include "scenes/blobs.h"
 
 #include "assets/texture.h"
 #include "core/show_time.h"
@@ -221,4 +222,8 @@ void releaseBlobs() {
     releaseTexture(fogTexture);
     fogParticles.clear();
     blobFirstFrame = true;
+}
+
+const std::vector<FogParticle>& blobFogParticles() {
+    return fogParticles;
 }

@@ -2,6 +2,7 @@
 // chasing a dark crystal that trails flares and sparks; three times a smaller
 // copy drifts past.
 #include "scenes/scenes.h"
+#include "scenes/tunnel.h"
 
 #include "core/show_time.h"
 #include "render/view.h"
@@ -287,4 +288,8 @@ void releaseTunnel() {
     geoFaceNormals.clear();
     tunnelSparks.clear();
     tunnelFirstFrame = true;
+}
+
+const std::vector<Vec3>& tunnelSparkOffsets() {
+    return tunnelSparks;
 }

@@ -305,7 +305,9 @@ TEST_P(Model3dsCorpus, LoadsWithTheCountsTheFileHolds) {
     const CorpusCase& c = GetParam();
     const std::string path = std::string(kCorpusDir) + c.file;
     struct stat info;
-    if (stat(path.c_str(), &info) != 0) GTEST_SKIP() << "corpus not present: " << path << " (shared/corpus/3ds beside the repository)";
+    if (stat(path.c_str(), &info) != 0) {
+        GTEST_SKIP() << "corpus not present: " << path << " (shared/corpus/3ds beside the repository)";
+    }
     Model3ds* model = new Model3ds;
     std::string reason;
     ASSERT_TRUE(loadModel3ds(path.c_str(), model, &reason)) << reason;

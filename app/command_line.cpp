@@ -1,5 +1,7 @@
 #include "app/command_line.h"
 
+#include "app/timeline.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -46,7 +48,9 @@ bool parseSize(const std::string& text, int& width, int& height) {
 const char* usageText() {
     return "Usage:\n"
            "  velmorrow                          the show, after the setup dialog\n"
+           "  velmorrow --start T                the show, beginning at show time T seconds\n"
            "  velmorrow --shot T FILE.png        the frame at show time T seconds, rendered offscreen\n"
+           "  velmorrow --render FILE.mp4        the show captured to video (H.264) with its soundtrack\n"
            "  velmorrow --bench                  the show played offscreen at fixed steps; frame times per scene\n"
            "  velmorrow --inspect FILE           what the program's readers make of a .jpg or .3ds file\n"
            "  velmorrow --gallery FILE.png       one frame of every scene on a contact sheet (half size, no bars)\n"
@@ -56,7 +60,10 @@ const char* usageText() {
            "  --fps N       frames per second of show time (default 60)\n"
            "  --from T      start of the stretch of the show (default 0)\n"
            "  --to T        end of the stretch (default 381)\n"
+           "  --crf Q       video quality of --render, 0 (best) to 51 (default 18)\n"
            "  --json FILE   benchmark results as JSON\n"
+           "--render writes FILE.mp4 beside a temporary file and renames it when done;\n"
+           "Ctrl+C ends it early with a shorter, playable video.\n"
            "data/ and music.mp3 are read from the working directory, or from the program's own\n"
            "directory when the working directory has no data/ folder.\n";
 }
@@ -64,6 +71,7 @@ const char* usageText() {
 bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error) {
     out = CommandLine{};
     bool modeGiven = false;
+    bool startGiven = false;
     auto setMode = [&](RunMode mode, const std::string& option) {
         if (modeGiven) {
             error = "only one of --shot, --bench, --render, --inspect, --gallery, --help, --version may be given (" +
@@ -139,6 +147,24 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
                 error = arg + ": '" + *t + "' is not a time in seconds";
                 return false;
             }
+        } else if (arg == "--crf") {
+            const std::string* q = value("a quality from 0 to 51");
+            if (!q) return false;
+            char* end = nullptr;
+            const long crf = std::strtol(q->c_str(), &end, 10);
+            if (q->empty() || *end != '\0' || crf < 0 || crf > 51) {
+                error = "--crf: '" + *q + "' is not a quality from 0 to 51";
+                return false;
+            }
+            out.crf = static_cast<int>(crf);
+        } else if (arg == "--start") {
+            const std::string* t = value("a time in seconds");
+            if (!t) return false;
+            if (!parseNumber(*t, out.start) || out.start < 0.0f || out.start >= kShowEnd) {
+                error = "--start: '" + *t + "' is not a time from 0 to 381 seconds";
+                return false;
+            }
+            startGiven = true;
         } else if (arg == "--json") {
             const std::string* file = value("a file name");
             if (!file) return false;
@@ -151,6 +177,22 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
     if (out.from >= out.to) {
         error = "--from must be before --to";
         return false;
+    }
+    if (startGiven && out.mode != RunMode::Show) {
+        error = "--start only goes with the show itself";
+        return false;
+    }
+    if (out.mode == RunMode::Render) {
+        // The show ends at 381 s; a video of nothing is refused.
+        if (out.from >= kShowEnd || out.to > kShowEnd) {
+            error = "--from and --to must lie within the show, 0 to 381 seconds";
+            return false;
+        }
+        // yuv420p keeps one colour sample per 2x2 pixels: both sides even.
+        if (out.width % 2 != 0 || out.height % 2 != 0) {
+            error = "--size: a video needs an even width and height";
+            return false;
+        }
     }
     return true;
 }

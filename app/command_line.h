@@ -1,5 +1,6 @@
-// The command line: no arguments plays the show; options add single frames,
-// benchmarks and file inspection, all without a display.
+// The command line: no arguments plays the show; options start it later or add
+// single frames, captures to video, benchmarks and file inspection, all
+// without a display.
 #pragma once
 
 #include <string>
@@ -17,6 +18,8 @@ struct CommandLine {
     float from = 0.0f;       // --from T
     float to = 381.0f;       // --to T
     std::string jsonFile;    // --json FILE
+    int crf = 18;            // --crf Q (video quality, 0 best .. 51 worst)
+    float start = 0.0f;      // --start T (the show from T)
 };
 
 // Parses argv; on failure returns false with a one-line reason in `error`.

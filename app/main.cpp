@@ -1,5 +1,6 @@
 // Entry point: the show by default; offscreen frames and tools by option.
 #include "app/bench.h"
+#include "app/capture.h"
 #include "app/command_line.h"
 #include "app/gallery.h"
 #include "app/inspect.h"
@@ -80,7 +81,7 @@ int main(int argc, char** argv) {
     }
     switch (options.mode) {
     case RunMode::Show:
-        return runShow();
+        return runShow(options.start);
     case RunMode::Shot:
         return runShot(options);
     case RunMode::SetupOnly:
@@ -98,8 +99,7 @@ int main(int argc, char** argv) {
     case RunMode::Gallery:
         return runGallery(options);
     case RunMode::Render:
-        std::fprintf(stderr, "velmorrow: this mode is not available in this build yet\n");
-        return kExitFailure;
+        return runRender(options);
     }
     return 0;
 }

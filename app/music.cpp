@@ -18,11 +18,13 @@ bool openMusic() {
            audio.openStream(kMusicFile);
 }
 
-// Plays the stream; when it cannot start, the library is shut down here,
+// Plays the stream (from its start, or from a later point for a show started
+// late); when it cannot start, the library is shut down here,
 // because the show ends without running freeDemo.
-bool startMusic() {
+bool startMusic(double fromSeconds) {
     platform::AudioLayer& audio = platform::audio();
-    if (!audio.playStream()) {
+    const bool playing = fromSeconds > 0.0 ? audio.playStreamFrom(fromSeconds) : audio.playStream();
+    if (!playing) {
         audio.closeDevice();
         return false;
     }

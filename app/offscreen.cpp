@@ -91,27 +91,31 @@ SceneTime lastStepBefore(float start, float local, float framesPerSecond) {
     return fixedStepTime(0.0f, frame, framesPerSecond);
 }
 
-void replayStateBefore(SceneTime t, float framesPerSecond) {
+void replayLastingState(SceneTime t, float framesPerSecond, int (*drawAt)(SceneTime)) {
     const TimelineScene* scenes = timelineScenes();
     float lastReplayed = -1.0f;
     for (int i = 0; i < kSceneCount && scenes[i].start < t; ++i) {
         const TimelineScene& scene = scenes[i];
-        renderFrameAt(scene.start);
+        drawAt(scene.start);
         lastReplayed = scene.start;
         // A scene that keeps what its frames computed up to some moment (the
         // finale's stopped camera) gets the last step before that moment too.
         if (scene.holdsFrom > 0.0f && t - scene.start >= scene.holdsFrom) {
             const SceneTime held = lastStepBefore(scene.start, scene.holdsFrom, framesPerSecond);
             if (held > lastReplayed && held < t) {
-                renderFrameAt(held);
+                drawAt(held);
                 lastReplayed = held;
             }
         }
     }
     const float previous = t - 1.0f / framesPerSecond;
     if (previous > lastReplayed && previous >= 0.0f) {
-        renderFrameAt(previous);
+        drawAt(previous);
     }
+}
+
+void replayStateBefore(SceneTime t, float framesPerSecond) {
+    replayLastingState(t, framesPerSecond, renderFrameAt);
 }
 
 std::vector<uint8_t> readBackBuffer(int width, int height) {

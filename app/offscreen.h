@@ -40,6 +40,10 @@ SceneTime lastStepBefore(float start, float local, float framesPerSecond);
 // before that moment; then the frame one step before t.
 void replayStateBefore(SceneTime t, float framesPerSecond);
 
+// The same replay through `drawAt` instead of renderFrameAt, for a show on
+// screen that starts late.
+void replayLastingState(SceneTime t, float framesPerSecond, int (*drawAt)(SceneTime));
+
 // The back buffer as RGB rows, top to bottom.
 std::vector<uint8_t> readBackBuffer(int width, int height);
 

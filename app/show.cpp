@@ -3,6 +3,7 @@
 #include "app/launch_options.h"
 #include "app/loading.h"
 #include "app/music.h"
+#include "app/offscreen.h"
 #include "app/show_directory.h"
 #include "app/timeline.h"
 #include "render/view.h"
@@ -113,6 +114,11 @@ void runFrameLoop() {
     }
 }
 
+// A show started late begins from the state a full run would have: the
+// frames that set lasting GL state are drawn (and never shown) first, as a
+// display of this rate would have drawn them.
+constexpr float kReplayFramesPerSecond = 60.0f;
+
 }  // namespace
 
 void releaseWindow() {
@@ -131,7 +137,7 @@ void releaseWindow() {
     }
 }
 
-int runShow() {
+int runShow(float startTime) {
     // =========================================================================
     // Initialization
     // =========================================================================
@@ -164,13 +170,16 @@ int runShow() {
         platform::shutdownVideo();
         return 0;
     }
-    if (displaySettings.music && !startMusic()) {
+    if (startTime > 0.0f) {
+        replayLastingState(startTime, kReplayFramesPerSecond, drawFrameAt);
+    }
+    if (displaySettings.music && !startMusic(startTime)) {
         releaseWindow();
         fail("Music playback failed.");
         platform::shutdownVideo();
         return 0;
     }
-    if (!startClock()) {
+    if (!startClockAt(startTime)) {
         releaseWindow();
         fail("No high-resolution performance counter.");
         platform::shutdownVideo();

@@ -1,8 +1,10 @@
 // The show itself: setup dialog, window, loading, frame loop and release.
 #pragma once
 
-// Runs the whole show as a viewer starts it. Always returns 0.
-int runShow();
+// Runs the whole show as a viewer starts it, or from show time `startTime`
+// on (music, clock and carried GL state as a full run has them there).
+// Always returns 0.
+int runShow(float startTime = 0.0f);
 
 // Releases what exists of the window and context, restoring the desktop's
 // display mode and cursor first in fullscreen; reports each failed step.

@@ -10,6 +10,8 @@
 
 #include <GL/gl.h>
 
+#include <cmath>
+
 float clockFrequency = 1.0f;
 int64_t clockStart = 0;
 bool clockRunning = false;
@@ -100,11 +102,15 @@ const TimelineScene* sceneAt(SceneTime t) {
 }
 
 bool startClock() {
+    return startClockAt(0.0f);
+}
+
+bool startClockAt(SceneTime t) {
     int64_t now = 0;
     if (!platform::counterValue(now)) {
         return false;
     }
-    clockStart = now;
+    clockStart = now - static_cast<int64_t>(std::llround(static_cast<double>(t) * clockFrequency));
     clockRunning = true;
     return true;
 }
@@ -124,8 +130,11 @@ int drawFrame() {
     }
     int64_t now = 0;
     platform::counterValue(now);
-    sceneTime = static_cast<float>(static_cast<double>(now - clockStart) / clockFrequency);
-    const SceneTime t = sceneTime;
+    return drawFrameAt(static_cast<float>(static_cast<double>(now - clockStart) / clockFrequency));
+}
+
+int drawFrameAt(SceneTime t) {
+    sceneTime = t;
 
     glDisable(GL_SCISSOR_TEST);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

@@ -20,9 +20,17 @@ constexpr int kLetterboxBar = 40;
 // there is no counter.
 bool startClock();
 
+// Like startClock, but the clock reads show time `t` right away: the show
+// goes on from there.
+bool startClockAt(SceneTime t);
+
 // Draws one frame for the current counter reading into the back buffer.
 // Returns 0 once the show is over, 1 otherwise; the caller swaps either way.
 int drawFrame();
+
+// Draws the frame at show time t as drawFrame does for a counter reading of
+// t, whether or not the clock runs. Returns 0 for t >= kShowEnd, else 1.
+int drawFrameAt(SceneTime t);
 
 // Draws the timeline's content for show time t (scene, then its fades),
 // without reading the clock or clearing.

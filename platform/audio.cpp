@@ -56,6 +56,14 @@ public:
         return music_ != nullptr && Mix_PlayMusic(music_, kPlayOnce) == 0;
     }
 
+    bool playStreamFrom(double seconds) override {
+        // Started at the position in one step (no fade: 0 ms), so not a
+        // sample of the stream's beginning is heard first.
+        constexpr int kPlayOnce = 0;
+        constexpr int kNoFade = 0;
+        return music_ != nullptr && Mix_FadeInMusicPos(music_, kPlayOnce, kNoFade, seconds) == 0;
+    }
+
     void closeStream() override {
         if (music_ != nullptr) {
             Mix_FreeMusic(music_);  // halts it first when it is playing

@@ -25,6 +25,9 @@ public:
     // Plays the opened stream once from its start, its stereo left as recorded.
     virtual bool playStream() = 0;
 
+    // Plays the opened stream once from `seconds` into it, like playStream.
+    virtual bool playStreamFrom(double seconds) = 0;
+
     // Stops and frees the stream.
     virtual void closeStream() = 0;
 

@@ -8,6 +8,8 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
 "$program" --help | grep -q -- "--shot T FILE.png" || fail "--help does not list --shot"
+"$program" --help | grep -q -- "--render FILE.mp4" || fail "--help does not list --render"
+"$program" --help | grep -q -- "--start T" || fail "--help does not list --start"
 "$program" --version | grep -Eq '^velmorrow [0-9]+\.[0-9]+' || fail "--version"
 
 for args in "--bogus" "--shot" "--shot abc x.png" "--shot 1" "--size 12" "--size 640x" "--fps 0" "--from 5 --to 2 --bench"; do

@@ -51,6 +51,10 @@ public:
         calls.push_back("playStream");
         return passThrough_ ? platform::mixerAudio().playStream() : playResult;
     }
+    bool playStreamFrom(double seconds) override {
+        calls.push_back("playStreamFrom " + std::to_string(seconds));
+        return passThrough_ ? platform::mixerAudio().playStreamFrom(seconds) : playResult;
+    }
     void closeStream() override {
         calls.push_back("closeStream");
         if (passThrough_) platform::mixerAudio().closeStream();
@@ -222,6 +226,10 @@ public:
     bool openDevice(int, int) override { calls.push_back("device"); return case_.passDevice; }
     bool openStream(const char*) override { calls.push_back("stream"); return case_.passStream; }
     bool playStream() override { calls.push_back("play"); return playResult; }
+    bool playStreamFrom(double seconds) override {
+        calls.push_back("playFrom " + std::to_string(seconds));
+        return playResult;
+    }
     void closeStream() override { calls.push_back("closeStream"); }
     void closeDevice() override { calls.push_back("closeDevice"); }
     bool playResult = true;
@@ -267,6 +275,25 @@ TEST(MusicPlayback, StopClosesTheStreamThenTheLibrary) {
     EXPECT_EQ(audio.calls, expected);
 }
 
+TEST(MusicPlayback, AShowStartedLatePlaysTheStreamFromItsStartTime) {
+    ScriptedAudio audio(StartCase{"", true, true, true, {}});
+    platform::setAudioLayer(&audio);
+    EXPECT_TRUE(startMusic(95.5));
+    platform::setAudioLayer(nullptr);
+    const std::vector<std::string> expected = {"playFrom 95.500000"};
+    EXPECT_EQ(audio.calls, expected);
+}
+
+TEST(MusicPlayback, AStreamThatCannotStartLateShutsTheLibraryDown) {
+    ScriptedAudio audio(StartCase{"", true, true, true, {}});
+    audio.playResult = false;
+    platform::setAudioLayer(&audio);
+    EXPECT_FALSE(startMusic(200.0));
+    platform::setAudioLayer(nullptr);
+    const std::vector<std::string> expected = {"playFrom 200.000000", "closeDevice"};
+    EXPECT_EQ(audio.calls, expected);
+}
+
 // The real library on SDL's dummy driver (the test environment sets
 // SDL_AUDIODRIVER=dummy), with the generated soundtrack in the show directory.
 TEST(MusicPlayback, TheSoundtrackOpensAndPlaysOnTheDummyDriver) {
@@ -287,6 +314,16 @@ TEST(MusicPlayback, TheSoundtrackOpensAndPlaysOnTheDummyDriver) {
 
     stopMusic();
     EXPECT_EQ(Mix_QuerySpec(&rate, &format, &channels), 0) << "the device is still open";
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+}
+
+TEST(MusicPlayback, TheSoundtrackPlaysFromALaterPointOnTheDummyDriver) {
+    REQUIRE_SOUNDTRACK();
+    ASSERT_TRUE(fs::exists("music.mp3")) << "run in the show directory, after the build made music.mp3";
+    ASSERT_TRUE(openMusic());
+    ASSERT_TRUE(startMusic(120.0));
+    EXPECT_EQ(Mix_PlayingMusic(), 1);
+    stopMusic();
     EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
 }
 

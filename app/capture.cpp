@@ -1,0 +1,257 @@
+#include "app/capture.h"
+
+#include "app/bounded_queue.h"
+#include "app/capture_encoder.h"
+#include "app/offscreen.h"
+#include "app/soundtrack_reader.h"
+
+#include <GL/gl.h>
+extern "C" {
+#include <libavutil/log.h>
+}
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kSoundtrackFile = "music.mp3";
+// Frames waiting between the renderer and the encoder: enough to ride out
+// an expensive frame on either side, little memory (0.9 MB each at 640x480).
+constexpr size_t kQueuedFrames = 8;
+// x264 settings chosen by measuring whole-show captures on two cores.
+constexpr const char* kX264Preset = "veryfast";
+constexpr int kX264Threads = 0;
+
+volatile std::sig_atomic_t interrupted = 0;
+
+void onInterrupt(int) {
+    interrupted = 1;
+}
+
+double msBetween(Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+// "m:ss" for a number of seconds.
+std::string minutesSeconds(double seconds) {
+    const long whole = seconds > 0.0 ? static_cast<long>(seconds + 0.5) : 0;
+    char text[32];
+    std::snprintf(text, sizeof text, "%ld:%02ld", whole / 60, whole % 60);
+    return text;
+}
+
+// The progress line on stderr: refreshed in place on a terminal, else a line
+// at the first frame and every few seconds.
+class Progress {
+public:
+    explicit Progress(long total) : total_(total), terminal_(isatty(STDERR_FILENO) != 0), start_(Clock::now()) {}
+
+    void update(long done, float showTime, bool force = false) {
+        const Clock::time_point now = Clock::now();
+        const double sinceLast = msBetween(last_, now);
+        const double interval = terminal_ ? 250.0 : 5000.0;
+        if (!force && printed_ && sinceLast < interval) {
+            return;
+        }
+        last_ = now;
+        printed_ = true;
+        const double elapsed = msBetween(start_, now) / 1000.0;
+        const double fps = elapsed > 0.0 ? static_cast<double>(done) / elapsed : 0.0;
+        const double left = fps > 0.0 ? static_cast<double>(total_ - done) / fps : 0.0;
+        constexpr int kBarWidth = 24;
+        const int filled = total_ > 0 ? static_cast<int>(kBarWidth * done / total_) : 0;
+        std::string bar(static_cast<size_t>(filled), '#');
+        bar.append(static_cast<size_t>(kBarWidth - filled), '.');
+        std::fprintf(stderr, "%s[%s] %ld/%ld frames  show %6.2f s  %5.1f fps  %s left%s", terminal_ ? "\r" : "",
+                     bar.c_str(), done, total_, static_cast<double>(showTime), fps, minutesSeconds(left).c_str(),
+                     terminal_ ? "  " : "\n");
+        std::fflush(stderr);
+    }
+
+    void end() {
+        if (terminal_ && printed_) {
+            std::fputc('\n', stderr);
+        }
+    }
+
+private:
+    long total_;
+    bool terminal_;
+    bool printed_ = false;
+    Clock::time_point start_;
+    Clock::time_point last_;
+};
+
+// SIGINT sets a flag the render loop reads, for as long as this lives.
+class InterruptFlag {
+public:
+    InterruptFlag() {
+        interrupted = 0;
+        struct sigaction action {};
+        action.sa_handler = onInterrupt;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGINT, &action, &previous_);
+    }
+    ~InterruptFlag() { sigaction(SIGINT, &previous_, nullptr); }
+    bool raised() const { return interrupted != 0; }
+
+private:
+    struct sigaction previous_ {};
+};
+
+void complain(const std::string& target, const std::string& reason) {
+    std::fprintf(stderr, "velmorrow: %s: %s\n", target.c_str(), reason.c_str());
+}
+
+}  // namespace
+
+void frameRateFraction(float fps, int& numerator, int& denominator) {
+    if (std::floor(fps) == fps) {
+        numerator = static_cast<int>(fps);
+        denominator = 1;
+    } else {
+        numerator = static_cast<int>(std::lround(static_cast<double>(fps) * 1000.0));
+        denominator = 1000;
+    }
+}
+
+float captureFrameTime(float from, int fpsNum, int fpsDen, long index) {
+    // The steps of --bench and the replay, so held scene state lands alike.
+    return fixedStepTime(from, index, static_cast<float>(static_cast<double>(fpsNum) / fpsDen));
+}
+
+long captureFrameCount(float from, float to, int fpsNum, int fpsDen) {
+    long count = 0;
+    while (captureFrameTime(from, fpsNum, fpsDen, count) < to) {
+        ++count;
+    }
+    return count;
+}
+
+std::string capturePartialPath(const std::string& target) {
+    return target + ".partial";
+}
+
+int runRender(const CommandLine& options) {
+    const std::string& target = options.file;
+    const std::string partial = capturePartialPath(target);
+    CaptureFormat format;
+    format.width = options.width;
+    format.height = options.height;
+    frameRateFraction(options.fps, format.fpsNum, format.fpsDen);
+    format.crf = options.crf;
+    format.preset = kX264Preset;
+    format.threads = kX264Threads;
+    const long total = captureFrameCount(options.from, options.to, format.fpsNum, format.fpsDen);
+    // Our own progress and messages only; libav's chatter would bury them.
+    av_log_set_level(AV_LOG_ERROR);
+
+    // The sound and the file first: a missing soundtrack or a wrong path
+    // fails at once, before the long load.
+    SoundtrackReader soundtrack;
+    std::string error;
+    const long long firstSample = std::llround(static_cast<double>(options.from) * kCaptureSampleRate);
+    if (!soundtrack.open(kSoundtrackFile, kCaptureSampleRate, firstSample, error)) {
+        std::fprintf(stderr, "velmorrow: %s\n", error.c_str());
+        return 1;
+    }
+    std::unique_ptr<CaptureEncoder> encoder = openMp4Encoder(partial, format, soundtrack, error);
+    if (!encoder) {
+        std::remove(partial.c_str());
+        complain(target, error);
+        return 1;
+    }
+    auto abandon = [&](int status) {
+        encoder.reset();
+        std::remove(partial.c_str());
+        return status;
+    };
+
+    if (!openOffscreen(options.width, options.height)) {
+        return abandon(1);
+    }
+    InterruptFlag interrupt;
+    if (!loadOffscreenShow()) {
+        closeOffscreen();
+        return abandon(1);
+    }
+
+    // The encoder thread takes frames as the renderer delivers them.
+    BoundedQueue<std::vector<uint8_t>> queue(kQueuedFrames);
+    std::atomic<long> encoded{0};
+    bool encodeFailed = false;
+    std::thread encoderThread([&] {
+        std::vector<uint8_t> frame;
+        while (queue.pop(frame)) {
+            if (!encoder->addFrame(frame.data())) {
+                encodeFailed = true;
+                queue.close();
+                return;
+            }
+            encoded.fetch_add(1);
+        }
+    });
+
+    Progress progress(total);
+    double renderMs = 0.0, readBackMs = 0.0;
+    long rendered = 0;
+    const Clock::time_point started = Clock::now();
+    replayStateBefore(options.from, options.fps);
+    for (; rendered < total && !interrupt.raised(); ++rendered) {
+        const float t = captureFrameTime(options.from, format.fpsNum, format.fpsDen, rendered);
+        const Clock::time_point frameStart = Clock::now();
+        renderFrameAt(t);
+        glFinish();
+        const Clock::time_point drawn = Clock::now();
+        std::vector<uint8_t> pixels = readBackBuffer(options.width, options.height);
+        readBackMs += msBetween(drawn, Clock::now());
+        renderMs += msBetween(frameStart, drawn);
+        if (!queue.push(std::move(pixels))) {
+            break;
+        }
+        progress.update(encoded.load(), t, rendered == 0);
+    }
+    queue.close();
+    encoderThread.join();
+    closeOffscreen();
+    const long done = encoded.load();
+    progress.update(done, captureFrameTime(options.from, format.fpsNum, format.fpsDen, done), true);
+    progress.end();
+
+    if (encodeFailed) {
+        complain(target, encoder->error());
+        return abandon(1);
+    }
+    if (done == 0) {
+        return abandon(kExitInterrupted);
+    }
+    if (!encoder->finish()) {
+        complain(target, encoder->error());
+        return abandon(1);
+    }
+    const double wallMs = msBetween(started, Clock::now());
+    const EncodeStageTimes times = encoder->times();
+    encoder.reset();
+    if (std::rename(partial.c_str(), target.c_str()) != 0) {
+        std::remove(partial.c_str());
+        complain(target, "cannot rename the finished video into place");
+        return 1;
+    }
+    const double perFrame = 1.0 / static_cast<double>(done);
+    std::fprintf(stderr,
+                 "velmorrow: wrote %s: %ld frames in %.1f s (%.1f fps); per frame: render %.2f ms, read-back %.2f ms, "
+                 "colour conversion %.2f ms, H.264 %.2f ms, sound %.2f ms\n",
+                 target.c_str(), done, wallMs / 1000.0, static_cast<double>(done) * 1000.0 / wallMs,
+                 renderMs * perFrame, readBackMs * perFrame, times.colourConversionMs * perFrame,
+                 times.videoEncodeMs * perFrame, times.audioMs * perFrame);
+    return interrupt.raised() ? kExitInterrupted : 0;
+}

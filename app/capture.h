@@ -1,0 +1,27 @@
+// --render: the show captured to a video file with its soundtrack, frame by
+// frame on the virtual clock, rendering and encoding side by side.
+#pragma once
+
+#include "app/command_line.h"
+
+#include <string>
+
+// Exit status of a capture ended early by SIGINT (128 + the signal number).
+constexpr int kExitInterrupted = 130;
+
+// The frame rate as a fraction: whole rates exactly, others to 1/1000.
+void frameRateFraction(float fps, int& numerator, int& denominator);
+
+// The show time of frame `index` of a capture starting at `from` at
+// fpsNum / fpsDen frames per second: from + index * fpsDen / fpsNum.
+float captureFrameTime(float from, int fpsNum, int fpsDen, long index);
+
+// Frames of a capture from `from` to `to`: those whose time is before `to`.
+long captureFrameCount(float from, float to, int fpsNum, int fpsDen);
+
+// The file a capture writes before renaming it to `target`.
+std::string capturePartialPath(const std::string& target);
+
+// Runs the capture; returns 0, 1 on failure (nothing left at the target),
+// or kExitInterrupted after SIGINT (a shorter video at the target).
+int runRender(const CommandLine& options);

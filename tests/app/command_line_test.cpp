@@ -1,0 +1,96 @@
+// The capture and start options: what they parse to, and the argument errors
+// that must stop the program before it does anything.
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct AcceptedCase {
+    const char* name;
+    std::vector<std::string> args;
+    RunMode mode;
+    int width, height;
+    float fps, from, to, start;
+    int crf;
+};
+
+std::ostream& operator<<(std::ostream& out, const AcceptedCase& c) {
+    return out << c.name;
+}
+
+class CommandLineAccepts : public testing::TestWithParam<AcceptedCase> {};
+
+TEST_P(CommandLineAccepts, ParsesEveryValue) {
+    const AcceptedCase& c = GetParam();
+    CommandLine parsed;
+    std::string error;
+    ASSERT_TRUE(parseCommandLine(c.args, parsed, error)) << error;
+    EXPECT_EQ(parsed.mode, c.mode);
+    EXPECT_EQ(parsed.width, c.width);
+    EXPECT_EQ(parsed.height, c.height);
+    EXPECT_EQ(parsed.fps, c.fps);
+    EXPECT_EQ(parsed.from, c.from);
+    EXPECT_EQ(parsed.to, c.to);
+    EXPECT_EQ(parsed.start, c.start);
+    EXPECT_EQ(parsed.crf, c.crf);
+}
+
+const AcceptedCase kAccepted[] = {
+    {"render_with_defaults", {"--render", "a.mp4"}, RunMode::Render, 640, 480, 60.0f, 0.0f, 381.0f, 0.0f, 18},
+    {"render_everything_given",
+     {"--render", "a.mp4", "--size", "1024x768", "--fps", "30", "--from", "43", "--to", "95", "--crf", "23"},
+     RunMode::Render, 1024, 768, 30.0f, 43.0f, 95.0f, 0.0f, 23},
+    {"render_to_the_very_end", {"--render", "a.mp4", "--from", "380.5", "--to", "381"}, RunMode::Render, 640, 480,
+     60.0f, 380.5f, 381.0f, 0.0f, 18},
+    {"render_lossless_and_worst_quality_bounds", {"--render", "a.mp4", "--crf", "0"}, RunMode::Render, 640, 480,
+     60.0f, 0.0f, 381.0f, 0.0f, 0},
+    {"start_mid_show", {"--start", "95.5"}, RunMode::Show, 640, 480, 60.0f, 0.0f, 381.0f, 95.5f, 18},
+    {"start_at_zero", {"--start", "0"}, RunMode::Show, 640, 480, 60.0f, 0.0f, 381.0f, 0.0f, 18},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, CommandLineAccepts, testing::ValuesIn(kAccepted),
+                         [](const testing::TestParamInfo<AcceptedCase>& param) { return param.param.name; });
+
+struct RejectedCase {
+    const char* name;
+    std::vector<std::string> args;
+    const char* mentions;  // the option the reason must name
+};
+
+std::ostream& operator<<(std::ostream& out, const RejectedCase& c) {
+    return out << c.name;
+}
+
+class CommandLineRejects : public testing::TestWithParam<RejectedCase> {};
+
+TEST_P(CommandLineRejects, WithAReasonNamingTheOption) {
+    const RejectedCase& c = GetParam();
+    CommandLine parsed;
+    std::string error;
+    EXPECT_FALSE(parseCommandLine(c.args, parsed, error));
+    EXPECT_NE(error.find(c.mentions), std::string::npos) << "reason: " << error;
+}
+
+const RejectedCase kRejected[] = {
+    {"render_without_file", {"--render"}, "--render"},
+    {"render_odd_height", {"--render", "a.mp4", "--size", "640x481"}, "--size"},
+    {"render_from_at_show_end", {"--render", "a.mp4", "--from", "381", "--to", "382"}, "381"},
+    {"render_past_show_end", {"--render", "a.mp4", "--to", "381.5"}, "381"},
+    {"crf_above_51", {"--render", "a.mp4", "--crf", "52"}, "--crf"},
+    {"crf_negative", {"--render", "a.mp4", "--crf", "-1"}, "--crf"},
+    {"crf_not_whole", {"--render", "a.mp4", "--crf", "18.5"}, "--crf"},
+    {"start_at_show_end", {"--start", "381"}, "--start"},
+    {"start_negative", {"--start", "-2"}, "--start"},
+    {"start_not_a_number", {"--start", "soon"}, "--start"},
+    {"start_with_a_capture", {"--render", "a.mp4", "--start", "10"}, "--start"},
+    {"start_with_a_shot", {"--start", "10", "--shot", "5", "a.png"}, "--start"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, CommandLineRejects, testing::ValuesIn(kRejected),
+                         [](const testing::TestParamInfo<RejectedCase>& param) { return param.param.name; });
+
+}  // namespace

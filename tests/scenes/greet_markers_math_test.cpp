@@ -9,41 +9,6 @@
 
 namespace {
 
-// Greetings are numbered 1..9 here, as on the stage; the table is 0-based.
-std::vector<int> shownNumbers(float s) {
-    std::vector<int> numbers;
-    for (int i : greetingsShownAt(s)) {
-        numbers.push_back(i + 1);
-    }
-    return numbers;
-}
-
-TEST(GreetingWindows, OpenIntervalsInTableOrder) {
-    struct Case { float s; std::vector<int> shown; const char* what; };
-    const Case cases[] = {
-        {10.0f, {}, "before the first greeting"},
-        {16.0f, {}, "greeting 1 opens after 16"},
-        {17.0f, {1}, "greeting 1 alone"},
-        {20.0f, {1, 2}, "greetings 1 and 2 together, in table order"},
-        {29.0f, {1}, "at 29 neither 2 (ended) nor 3 (not begun)"},
-        {30.0f, {1, 3}, "greeting 3 after 29"},
-        {41.0f, {1}, "at 41 neither 3 (ended) nor 4 (not begun)"},
-        {42.0f, {1, 4}, "greeting 4's first window"},
-        {55.0f, {5}, "at 55 greeting 4 has ended and 6 not begun"},
-        {60.0f, {6}, "between greeting 4's windows"},
-        {64.5f, {4, 5, 6}, "three at once: 4 and 5 in their second windows"},
-        {73.0f, {}, "nothing between 72 and 74"},
-        {77.0f, {7, 8}, "greetings 7 and 8"},
-        {85.0f, {9}, "greeting 9 alone"},
-        {90.0f, {8, 9}, "greeting 8's second window"},
-        {93.0f, {7, 8}, "greeting 7's second window"},
-        {98.0f, {}, "greeting 7 ended at 98"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(shownNumbers(c.s), c.shown) << c.what << " (s = " << c.s << ")";
-    }
-}
-
 TEST(GreetingWindows, EachSignHasItsOwnPicture) {
     const char* names[kGreetingCount] = {"arvok", "belmish", "corvant", "dulvex", "eskarn",
                                          "gorrim", "haldo", "fennow", "ixtrel"};

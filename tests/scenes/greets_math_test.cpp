@@ -1,8 +1,11 @@
+#include "scenes/greet_markers_math.h"
 #include "scenes/greets_math.h"
 #include "scenes/intro_math.h"
 #include "support/vec_expect.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -38,24 +41,48 @@ TEST_F(GreetsPaths, EachSegmentEndsOnTheNextKey) {
     }
 }
 
-TEST(GreetsCentrepieces, WindowsAreOpenAndFollowEachOther) {
-    struct Case { float s; Centrepiece expected; const char* what; };
+// Greetings are numbered 1..9 here, as on the stage; the table is 0-based.
+std::vector<int> greetingNumbersAt(float s) {
+    std::vector<int> numbers;
+    for (int i : greetingsShownAt(s)) {
+        numbers.push_back(i + 1);
+    }
+    return numbers;
+}
+
+TEST(GreetsEvents, WindowsAreOpenIntervals) {
+    using C = Centrepiece;
+    struct Case { float s; Centrepiece centrepiece; std::vector<int> greetings; const char* what; };
     const Case cases[] = {
-        {0.0f, Centrepiece::Sculpture1, "sculpture 1 from the start"},
-        {18.4f, Centrepiece::Sculpture1, "sculpture 1 just before its end"},
-        {18.5f, Centrepiece::None, "sculpture 1 gone at 18.5"},
-        {41.0f, Centrepiece::None, "sculpture 2 not yet at 41"},
-        {41.5f, Centrepiece::Sculpture2, "sculpture 2"},
-        {45.0f, Centrepiece::None, "sculpture 2 gone at 45"},
-        {69.5f, Centrepiece::None, "sculpture 3 not yet at 69.5"},
-        {70.0f, Centrepiece::Sculpture3, "sculpture 3"},
-        {76.0f, Centrepiece::None, "sculpture 3 gone at 76"},
-        {86.0f, Centrepiece::None, "no torus at 86"},
-        {86.1f, Centrepiece::Torus, "torus"},
-        {100.49f, Centrepiece::Torus, "torus to the end of the scene"},
+        {0.0f, C::Sculpture1, {}, "sculpture 1 from the start"},
+        {16.0f, C::Sculpture1, {}, "greeting 1 opens after 16"},
+        {17.0f, C::Sculpture1, {1}, "greeting 1 beside sculpture 1"},
+        {18.4f, C::Sculpture1, {1, 2}, "sculpture 1 just before its end; two greetings in table order"},
+        {18.5f, C::None, {1, 2}, "sculpture 1 gone at 18.5"},
+        {29.0f, C::None, {1}, "at 29 neither greeting 2 (ended) nor 3 (not begun)"},
+        {30.0f, C::None, {1, 3}, "greeting 3 after 29"},
+        {41.0f, C::None, {1}, "at 41 neither sculpture 2 nor greeting 4"},
+        {41.5f, C::Sculpture2, {1, 4}, "sculpture 2 with greetings 1 and 4"},
+        {45.0f, C::None, {4}, "sculpture 2 gone at 45"},
+        {55.0f, C::None, {5}, "at 55 greeting 4 has ended and 6 not begun"},
+        {60.0f, C::None, {6}, "between greeting 4's windows"},
+        {64.5f, C::None, {4, 5, 6}, "three at once: 4 and 5 in their second windows"},
+        {69.5f, C::None, {4}, "sculpture 3 not yet at 69.5"},
+        {70.0f, C::Sculpture3, {4}, "sculpture 3"},
+        {73.0f, C::Sculpture3, {}, "no greeting between 72 and 74"},
+        {76.0f, C::None, {7}, "sculpture 3 gone at 76"},
+        {77.0f, C::None, {7, 8}, "greetings 7 and 8"},
+        {85.0f, C::None, {9}, "greeting 9 alone"},
+        {86.0f, C::None, {9}, "no torus at 86"},
+        {86.1f, C::Torus, {9}, "torus"},
+        {90.0f, C::Torus, {8, 9}, "greeting 8's second window"},
+        {93.0f, C::Torus, {7, 8}, "greeting 7's second window"},
+        {98.0f, C::Torus, {}, "greeting 7 ended at 98"},
+        {100.49f, C::Torus, {}, "torus to the end of the scene"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(centrepieceAt(c.s), c.expected) << c.what;
+        EXPECT_EQ(centrepieceAt(c.s), c.centrepiece) << c.what << " (s = " << c.s << ")";
+        EXPECT_EQ(greetingNumbersAt(c.s), c.greetings) << c.what << " (s = " << c.s << ")";
     }
 }
 

@@ -21,6 +21,9 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 TextureId twirlFlareTexture = -1;
@@ -30,6 +33,7 @@ namespace {
 TextureId tornadoTexture = -1;
 ArrayMesh* sphereMesh = nullptr;
 std::vector<Vec3> tornadoFlares;
+std::vector<uint32_t> stripIndices;  // scratch: the triangles of one strip
 bool tornadoFirstFrame = true;
 
 // The sphere, its texture repeating twice as often in both directions.
@@ -160,10 +164,31 @@ void drawChromeRings(float s) {
     glDisable(GL_TEXTURE_GEN_T);
 }
 
+// The triangles of the sphere that can reach window rows [row, row + 2) under
+// the current model-view matrix, in mesh order. Drawing only these leaves the
+// strip's pixels exactly as a draw of the whole mesh would: the scissor box
+// discards everything else, and the kept triangles keep their order.
+const std::vector<uint32_t>& stripTriangles(const float projection[16], const GLint viewport[4], int row) {
+    RowWindow window;
+    float modelView[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, modelView);
+    multiplyMatrices(projection, modelView, window.matrix);
+    window.viewportY = viewport[1];
+    window.viewportHeight = viewport[3];
+    window.rowLow = row;
+    window.rowHigh = row + 2;
+    stripIndices.clear();
+    selectTrianglesInRows(sphereMesh->vertices, sphereMesh->vertexFloatCount / 3, sphereMesh->indices,
+                          sphereMesh->indexCount, window, stripIndices);
+    return stripIndices;
+}
+
 // The column: for every two screen rows the tall sphere with that strip's
 // turn and waist, clipped to the strip; lit, fogged, depth-tested and culled
-// with counter-clockwise front faces, its texture scrolling upwards. Leaves
-// the letterbox scissor box in place.
+// with counter-clockwise front faces, its texture scrolling upwards (the
+// same scroll for every strip). Each strip submits only the triangles that
+// can reach its rows: a software renderer would otherwise transform and set
+// up the whole mesh for every two rows. Leaves the letterbox scissor box.
 void drawTornadoStrips(float s) {
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(tornadoTexture));
@@ -173,23 +198,32 @@ void drawTornadoStrips(float s) {
     if (strips == 0) {
         return;
     }
+    float projection[16];
+    glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glMatrixMode(GL_TEXTURE);
+    glTranslatef(0.0f, tornadoTextureScroll(s), 0.0f);
+    glMatrixMode(GL_MODELVIEW);
+    glVertexPointer(3, GL_FLOAT, 0, sphereMesh->vertices);
+    glNormalPointer(GL_FLOAT, 0, sphereMesh->normals);
+    glTexCoordPointer(2, GL_FLOAT, 0, sphereMesh->texcoords);
     for (int k = 0; k < strips; ++k) {
         const StripPose pose = tornadoStripPose(tornadoStripQ(k, height), s);
+        const int row = tornadoStripRow(k);
         glPushMatrix();
-        glScissor(0, tornadoStripRow(k), width, 2);
-        glPushMatrix();
+        glScissor(0, row, width, 2);
         glRotatef(pose.turn, 0.0f, 1.0f, 0.0f);
-        glMatrixMode(GL_TEXTURE);
-        glTranslatef(0.0f, tornadoTextureScroll(s), 0.0f);
-        glMatrixMode(GL_MODELVIEW);
         glScalef(pose.scaleX, 5.0f, pose.scaleZ);
-        drawArrayMesh(*sphereMesh);
-        glMatrixMode(GL_TEXTURE);
-        glLoadIdentity();
-        glMatrixMode(GL_MODELVIEW);
-        glPopMatrix();
+        const std::vector<uint32_t>& triangles = stripTriangles(projection, viewport, row);
+        if (!triangles.empty()) {
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(triangles.size()), GL_UNSIGNED_INT, triangles.data());
+        }
         glPopMatrix();
     }
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
     glScissor(0, 40, width, height - 80);
 }
 
@@ -247,12 +281,13 @@ void drawTornado(float start) {
     const TornadoView view = tornadoViewAt(s);
     gluLookAt(view.eye.x, view.eye.y, view.eye.z, view.centre.x, view.centre.y, view.centre.z, 0.0, 1.0, 0.0);
 
-    drawBackdrop();
-    drawGlow();
-    drawSwirlingSky(s);
-    drawChromeRings(s);
-    drawTornadoStrips(s);
-    drawFlares(s);
+    static const char* skip = getenv("VEL_SKIP") ? getenv("VEL_SKIP") : "";
+    if (!strchr(skip, 'b')) drawBackdrop();
+    if (!strchr(skip, 'g')) drawGlow();
+    if (!strchr(skip, 's')) drawSwirlingSky(s);
+    if (!strchr(skip, 'c')) drawChromeRings(s);
+    if (!strchr(skip, 't')) drawTornadoStrips(s);
+    if (!strchr(skip, 'f')) drawFlares(s);
 }
 
 void releaseTornado() {
@@ -261,5 +296,6 @@ void releaseTornado() {
     releaseTexture(tornadoTexture);
     releaseTexture(twirlFlareTexture);
     tornadoFlares.clear();
+    stripIndices.clear();
     tornadoFirstFrame = true;
 }

@@ -1,4 +1,4 @@
-// Scenes 1 to 5 rendered as `velmorrow --shot` renders them (a fresh process
+// Scenes 1 to 6 rendered as `velmorrow --shot` renders them (a fresh process
 // per frame, so the state every earlier frame left is replayed faithfully):
 // a picture inside the letterbox, black bars, the same picture for the same
 // time, and the chrome arms right after a fade. In-process checks look at the
@@ -330,6 +330,76 @@ TEST(SceneRenderInProcess, ArenaFogSpeedsContinueAfterTheBlobs) {
     }
     EXPECT_EQ(firstWrong, -1) << "speeds differ from generator values 3001 to 3800 from particle " << firstWrong
                               << " on (do the earlier setups draw exactly that many?)";
+}
+
+// The tornado's first frame looks from (150, 0, 0) at (5, 5, 0); every frame
+// leaves the letterbox scissor box and the state the greets scene inherits.
+TEST(SceneRenderInProcess, TheTornadoStartsAtItsCameraAndLeavesTheLetterboxScissor) {
+    ASSERT_TRUE(ensureShowLoaded()) << "the show did not load (is data/ generated?)";
+    replayStateBefore(228.5f, 60.0f);
+    renderFrameAt(228.5f);
+    float actual[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, actual);
+    const double eye[3] = {150, 0, 0};
+    const double centre[3] = {5, 5, 0};
+    const double up[3] = {0, 1, 0};
+    double expected[16];
+    lookAtMatrix(eye, centre, up, expected);
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_NEAR(actual[i], expected[i], 1e-3) << "camera at s = 0, element " << i;
+    }
+
+    // A later frame with no fade overlay.
+    renderFrameAt(240.0f - 1.0f / 60.0f);
+    renderFrameAt(240.0f);
+    GLint box[4] = {};
+    glGetIntegerv(GL_SCISSOR_BOX, box);
+    EXPECT_EQ(box[0], 0);
+    EXPECT_EQ(box[1], kLetterboxBar);
+    EXPECT_EQ(box[2], kWidth);
+    EXPECT_EQ(box[3], kHeight - 2 * kLetterboxBar);
+    struct Case { GLenum cap; bool enabled; const char* name; };
+    const Case cases[] = {
+        {GL_LIGHTING, false, "lighting"},
+        {GL_BLEND, false, "blending"},
+        {GL_FOG, true, "fog"},
+        {GL_DEPTH_TEST, true, "depth test"},
+        {GL_TEXTURE_GEN_S, false, "texture generation S"},
+        {GL_TEXTURE_GEN_T, false, "texture generation T"},
+        {GL_CULL_FACE, true, "culling"},
+        {GL_COLOR_MATERIAL, true, "colour material"},
+        {GL_NORMALIZE, true, "normalisation"},
+        {GL_SCISSOR_TEST, true, "scissor test"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(glIsEnabled(c.cap) == GL_TRUE, c.enabled) << c.name;
+    }
+    GLboolean depthWrites = GL_FALSE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
+    EXPECT_EQ(depthWrites, GL_TRUE) << "depth writes";
+    GLint frontFace = 0;
+    glGetIntegerv(GL_FRONT_FACE, &frontFace);
+    EXPECT_EQ(frontFace, GL_CCW) << "front faces";
+    float fog[2] = {};
+    glGetFloatv(GL_FOG_START, &fog[0]);
+    glGetFloatv(GL_FOG_END, &fog[1]);
+    EXPECT_EQ(fog[0], 350.0f) << "fog start";
+    EXPECT_EQ(fog[1], 600.0f) << "fog end";
+    // The projection of a 45-degree lens from 5 to 1000 at 4:3.
+    float projection[16];
+    glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    const double f = 1.0 / std::tan(22.5 * 3.14159265358979 / 180.0);
+    EXPECT_NEAR(projection[0], f * 3.0 / 4.0, 1e-4) << "projection x";
+    EXPECT_NEAR(projection[5], f, 1e-4) << "projection y";
+    EXPECT_NEAR(projection[10], -1005.0 / 995.0, 1e-4) << "projection depth";
+    EXPECT_NEAR(projection[14], -10000.0 / 995.0, 1e-3) << "projection depth offset";
+    float texture[16];
+    glGetFloatv(GL_TEXTURE_MATRIX, texture);
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_EQ(texture[i], (i % 5 == 0) ? 1.0f : 0.0f) << "texture matrix element " << i;
+    }
+    ASSERT_NE(introSkybox, nullptr);
+    EXPECT_EQ(introSkybox->halfSize, 500.0f) << "the intro sky back at half size 500";
 }
 
 }  // namespace

@@ -186,7 +186,8 @@ const std::vector<uint32_t>& stripTriangles(const float projection[16], const GL
 // The column: for every two screen rows the tall sphere with that strip's
 // turn and waist, clipped to the strip; lit, fogged, depth-tested and culled
 // with counter-clockwise front faces, its texture scrolling upwards (the
-// same scroll for every strip). Each strip submits only the triangles that
+// same scroll for every strip, on the texture matrix that every scene leaves
+// at the identity). Each strip submits only the triangles that
 // can reach its rows: a software renderer would otherwise transform and set
 // up the whole mesh for every two rows. Leaves the letterbox scissor box.
 void drawTornadoStrips(float s) {

@@ -99,7 +99,8 @@ TEST(GreetsRender, EveryStretchFillsTheViewWithoutWashingOut) {
         {58.0f, "greeting 6"},
         {72.5f, "ring sculpture 3"},
         {84.0f, "greeting 9"},
-        {93.0f, "torus finale with greetings 7 and 8"},
+        {93.0f, "greetings 7 and 8"},
+        {98.0f, "the torus finale"},
     };
     for (const Case& c : cases) {
         const std::vector<uint8_t> rgb = shotAt(258.0f + c.s);

@@ -10,13 +10,13 @@
 #include "assets/model3ds.h"
 #include "assets/texture.h"
 #include "render/camera_path.h"
-#include "render/draw_helpers.h"
 #include "render/skybox.h"
 #include "scenes/greet_markers.h"
 #include "scenes/greets_centrepieces.h"
 #include "scenes/greets_math.h"
 #include "scenes/intro_math.h"
 #include "scenes/shared_resources.h"
+#include "scenes/sprite_batch.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -161,11 +161,13 @@ void drawBubbles(float t) {
     glColor4f(0.9f, 0.9f, 1.0f, 0.8f);
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bubbleTexture));
     const int count = bubbleCount(static_cast<int>(particleCloud.size()));
+    beginSprites();
     for (int b = 0; b < count; ++b) {
         Vec3 p = particleCloud[static_cast<size_t>(b) * kBubbleStride];
         transformPoint(p, camera);
-        drawQuad(p.x, risingSpriteY(p.y, t), p.z, 1.2f);
+        addSprite(p.x, risingSpriteY(p.y, t), p.z, 1.2f);
     }
+    endSprites();
     glDepthMask(GL_TRUE);
     glPopAttrib();
     glEnable(GL_LIGHTING);

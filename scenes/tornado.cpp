@@ -4,6 +4,7 @@
 // orbit it, a hundred flares circle slowly, and behind it hang a huge textured
 // sphere, a glow and a faint swirling sky seen through a very wide lens.
 #include "scenes/scenes.h"
+#include "scenes/tornado.h"
 
 #include "core/display_settings.h"
 #include "core/show_time.h"
@@ -299,4 +300,8 @@ void releaseTornado() {
     tornadoFlares.clear();
     stripIndices.clear();
     tornadoFirstFrame = true;
+}
+
+const std::vector<Vec3>& tornadoFlarePositions() {
+    return tornadoFlares;
 }

@@ -10,6 +10,7 @@
 #include "scenes/blobs.h"
 #include "scenes/greet_markers.h"
 #include "scenes/shared_resources.h"
+#include "scenes/tornado.h"
 #include "scenes/tunnel.h"
 #include "support/gl_context.h"
 
@@ -96,13 +97,20 @@ TEST_F(StartUpRandomValues, BlobFogStartsFromSeedOneAndArenaSpeedsFollowIt) {
     }
 }
 
-// The tornado's setup reseeds and draws x and z for each of its 100 flares;
-// the greets' 100 sparkle rates in [1, 4] are the next 100 values.
-TEST_F(StartUpRandomValues, SparkleRatesFollowTheTornadosDrawsFromSeedOne) {
+// The tornado's flares: x then z of 100 flares from seed 1, at heights
+// -100, -96, ... The greets' 100 sparkle rates in [1, 4] are the next 100.
+TEST_F(StartUpRandomValues, TornadoFlaresStartFromSeedOneAndSparkleRatesFollowThem) {
     SeededSequence sequence;
-    for (int j = 0; j < 200; ++j) {
-        sequence.next();
+    const std::vector<Vec3>& flares = tornadoFlarePositions();
+    ASSERT_EQ(flares.size(), 100u);
+    for (size_t j = 0; j < flares.size(); ++j) {
+        const double x = sequence.next() * (400.0 / 32767.0) - 200.0;
+        const double z = sequence.next() * (400.0 / 32767.0) - 200.0;
+        ASSERT_NEAR(flares[j].x, x, 400 * kTolerance) << "flare " << j;
+        ASSERT_EQ(flares[j].y, 4.0f * j - 100.0f) << "flare " << j;
+        ASSERT_NEAR(flares[j].z, z, 400 * kTolerance) << "flare " << j;
     }
+
     const std::vector<float>& rates = sparkleRates();
     ASSERT_EQ(rates.size(), 100u);
     for (size_t j = 0; j < rates.size(); ++j) {

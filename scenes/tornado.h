@@ -1,0 +1,10 @@
+// What the tornado's setup built, for checks from outside the scene.
+#pragma once
+
+#include "core/shared.h"
+
+#include <vector>
+
+// The flare positions as setupTornado left them (empty before it and after
+// releaseTornado).
+const std::vector<Vec3>& tornadoFlarePositions();

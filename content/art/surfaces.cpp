@@ -134,12 +134,15 @@ Picture coins() {
     });
 }
 
-// Tornado: streaks of dust torn sideways, slate blue to pale white, with
-// darker voids.
+// Tornado: streaks of dust winding round the column, slate blue to pale
+// white, with darker voids. The streaks climb a quarter of the picture's
+// height across its width (their noise repeats every quarter of the height),
+// so the picture still tiles both ways, and on the sphere they read as a
+// spiral even where the column stands straight.
 Picture tornado() {
     Layer streaks = generate(256, [](float u, float v) {
         float w = fbm2(u * 2.0f, v * 2.0f, 3, 0.5f, 2, 341) * 0.25f;
-        return 0.5f + 0.3f * fbm2xy(u * 2.0f + w, v * 16.0f, 5, 0.55f, 2, 16, 342) +
+        return 0.5f + 0.3f * fbm2xy(u * 2.0f + w, v * 16.0f + 4.0f * u, 5, 0.55f, 2, 4, 342) +
                0.2f * fbm2(u * 4.0f, v * 4.0f, 4, 0.5f, 4, 343);
     });
     return colorize(streaks, {{0.22f, {0.06f, 0.06f, 0.16f}},

@@ -6,6 +6,7 @@
 #include "app/soundtrack_reader.h"
 
 #include <GL/gl.h>
+#include <sys/resource.h>
 extern "C" {
 #include <libavutil/log.h>
 }
@@ -35,6 +36,15 @@ volatile std::sig_atomic_t interrupted = 0;
 
 void onInterrupt(int) {
     interrupted = 1;
+}
+
+// CPU time of the whole process so far (every thread: ours, the GL
+// rasteriser's and the encoder's), in seconds.
+double processCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 double msBetween(Clock::time_point from, Clock::time_point to) {
@@ -205,6 +215,7 @@ int runRender(const CommandLine& options) {
     double renderMs = 0.0, readBackMs = 0.0;
     long rendered = 0;
     const Clock::time_point started = Clock::now();
+    const double cpuAtStart = processCpuSeconds();
     replayStateBefore(options.from, options.fps);
     for (; rendered < total && !interrupt.raised(); ++rendered) {
         const float t = captureFrameTime(options.from, format.fpsNum, format.fpsDen, rendered);
@@ -239,6 +250,7 @@ int runRender(const CommandLine& options) {
         return abandon(1);
     }
     const double wallMs = msBetween(started, Clock::now());
+    const double cpuSeconds = processCpuSeconds() - cpuAtStart;
     const EncodeStageTimes times = encoder->times();
     encoder.reset();
     if (std::rename(partial.c_str(), target.c_str()) != 0) {
@@ -249,9 +261,9 @@ int runRender(const CommandLine& options) {
     const double perFrame = 1.0 / static_cast<double>(done);
     std::fprintf(stderr,
                  "velmorrow: wrote %s: %ld frames in %.1f s (%.1f fps); per frame: render %.2f ms, read-back %.2f ms, "
-                 "colour conversion %.2f ms, H.264 %.2f ms, sound %.2f ms\n",
+                 "colour conversion %.2f ms, H.264 %.2f ms, sound %.2f ms; CPU %.1f s (%.2f ms per frame)\n",
                  target.c_str(), done, wallMs / 1000.0, static_cast<double>(done) * 1000.0 / wallMs,
                  renderMs * perFrame, readBackMs * perFrame, times.colourConversionMs * perFrame,
-                 times.videoEncodeMs * perFrame, times.audioMs * perFrame);
+                 times.videoEncodeMs * perFrame, times.audioMs * perFrame, cpuSeconds, cpuSeconds * 1000.0 * perFrame);
     return interrupt.raised() ? kExitInterrupted : 0;
 }

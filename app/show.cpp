@@ -4,6 +4,7 @@
 #include "app/loading.h"
 #include "app/music.h"
 #include "app/offscreen.h"
+#include "core/png_file.h"
 #include "app/show_directory.h"
 #include "app/timeline.h"
 #include "render/view.h"
@@ -92,9 +93,22 @@ bool createShowWindow() {
     return true;
 }
 
+// Writes the back buffer to the file the first-frame test hook names, if any.
+void saveFirstFrameForTests() {
+    const char* file = std::getenv(kFirstFrameEnv);
+    if (file && *file) {
+        int width = 0, height = 0;
+        platform::drawableSize(width, height);
+        if (!writePngRgb(file, width, height, readBackBuffer(width, height))) {
+            std::fprintf(stderr, "velmorrow: cannot write %s\n", file);
+        }
+    }
+}
+
 // Events first, then one frame, then the swap, as fast as frames come.
 void runFrameLoop() {
     bool quit = false;
+    bool first = true;
     while (!quit) {
         platform::Event event;
         while (platform::pollEvent(event)) {
@@ -109,6 +123,10 @@ void runFrameLoop() {
         }
         if (drawFrame() == 0) {
             quit = true;
+        }
+        if (first) {
+            saveFirstFrameForTests();  // before the swap: the back buffer holds the frame
+            first = false;
         }
         platform::swapBuffers();
     }

@@ -13,3 +13,7 @@ void releaseWindow();
 // Test hook: when set, the show's clock advances by this many seconds on
 // every read instead of following the real counter.
 constexpr const char* kVirtualClockEnv = "VELMORROW_TEST_CLOCK_STEP";
+
+// Test hook: when set, the show's first frame is also written to this PNG
+// file, so a test can see where a show started with --start begins.
+constexpr const char* kFirstFrameEnv = "VELMORROW_TEST_FIRST_FRAME";

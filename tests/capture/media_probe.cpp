@@ -235,4 +235,20 @@ long bestLag(const std::vector<float>& whole, long expectedStart, const std::vec
     return best;
 }
 
+double matchScore(const std::vector<float>& whole, long start, const std::vector<float>& part) {
+    const long n = static_cast<long>(part.size());
+    if (start < 0 || start + n > static_cast<long>(whole.size())) {
+        return 0.0;
+    }
+    double dot = 0.0, wholeEnergy = 0.0, partEnergy = 0.0;
+    for (long i = 0; i < n; ++i) {
+        const double w = whole[static_cast<size_t>(start + i)];
+        const double p = part[static_cast<size_t>(i)];
+        dot += w * p;
+        wholeEnergy += w * w;
+        partEnergy += p * p;
+    }
+    return wholeEnergy > 0.0 && partEnergy > 0.0 ? dot / std::sqrt(wholeEnergy * partEnergy) : 0.0;
+}
+
 }  // namespace probe

@@ -60,4 +60,8 @@ double meanColourShift(const std::vector<uint8_t>& a, const std::vector<uint8_t>
 // whole[expectedStart + k + i], normalised by the energy of the window.
 long bestLag(const std::vector<float>& whole, long expectedStart, const std::vector<float>& part, long maxLag);
 
+// The normalised correlation of `part` with whole[start ...]: 1 for the same
+// waveform at any gain, near 0 for unrelated sound.
+double matchScore(const std::vector<float>& whole, long start, const std::vector<float>& part);
+
 }  // namespace probe

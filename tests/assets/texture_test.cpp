@@ -9,6 +9,7 @@
 
 #include <GL/gl.h>
 
+#include <string>
 #include <vector>
 
 using fixtures::scratchPath;
@@ -19,6 +20,12 @@ struct SizeCase {
     int width, height;
     bool valid;
 };
+
+// "256x128_refused", "minus2x_minus2_refused": the size and the verdict.
+std::string sizeCaseName(const SizeCase& c) {
+    auto side = [](int value) { return value < 0 ? "minus" + std::to_string(-value) : std::to_string(value); };
+    return side(c.width) + "x" + (c.height < 0 ? "_" : "") + side(c.height) + (c.valid ? "_accepted" : "_refused");
+}
 
 class TextureSizes : public testing::TestWithParam<SizeCase> {};
 
@@ -35,7 +42,8 @@ INSTANTIATE_TEST_SUITE_P(
                     SizeCase{256, 256, true}, SizeCase{512, 512, true}, SizeCase{1024, 1024, true},
                     SizeCase{0, 0, false}, SizeCase{1, 1, false}, SizeCase{3, 3, false}, SizeCase{300, 300, false},
                     SizeCase{2048, 2048, false}, SizeCase{256, 128, false}, SizeCase{128, 256, false},
-                    SizeCase{-2, -2, false}, SizeCase{1023, 1023, false}, SizeCase{1025, 1025, false}));
+                    SizeCase{-2, -2, false}, SizeCase{1023, 1023, false}, SizeCase{1025, 1025, false}),
+    [](const testing::TestParamInfo<SizeCase>& testInfo) { return sizeCaseName(testInfo.param); });
 
 class TextureGl : public testing::Test {
 protected:

@@ -28,8 +28,14 @@ constexpr const char* kSoundtrackFile = "music.mp3";
 // Frames waiting between the renderer and the encoder: enough to ride out
 // an expensive frame on either side, little memory (0.9 MB each at 640x480).
 constexpr size_t kQueuedFrames = 8;
-// x264 settings chosen by measuring whole-show captures on two cores.
-constexpr const char* kX264Preset = "veryfast";
+// x264 settings chosen by measuring captures of every scene on two cores:
+// the renderer takes about two thirds of the CPU time, so the encoder must be
+// cheap for the whole show to capture in less than its own length. superfast
+// costs a few ms per 640x480 frame less than veryfast on the busiest scenes
+// (ultrafast saves little more and makes files half as large again); x264's
+// own thread count (0) costs the same CPU time as one thread and uses the
+// second core while a stretch renders cheaply.
+constexpr const char* kX264Preset = "superfast";
 constexpr int kX264Threads = 0;
 
 volatile std::sig_atomic_t interrupted = 0;

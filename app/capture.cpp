@@ -32,7 +32,7 @@ constexpr size_t kQueuedFrames = 8;
 // the renderer takes about two thirds of the CPU time, so the encoder must be
 // cheap for the whole show to capture in less than its own length. superfast
 // costs a few ms per 640x480 frame less than veryfast on the busiest scenes
-// (ultrafast saves little more and makes files half as large again); x264's
+// (ultrafast saves little more and makes files 60-80 % larger); x264's
 // own thread count (0) costs the same CPU time as one thread and uses the
 // second core while a stretch renders cheaply.
 constexpr const char* kX264Preset = "superfast";

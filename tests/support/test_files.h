@@ -13,7 +13,8 @@ std::string scratchPath(const std::string& name);
 using PixelFunction = std::function<void(int x, int y, unsigned char* pixel)>;
 
 // Writes a baseline JPEG at quality 100 with no chroma subsampling, so flat
-// 8x8 blocks come back within a level or two. components is 1 (grey) or 3.
+// 8x8 blocks come back within a level or two. components is 1 (grey), 3 (RGB)
+// or 4 (CMYK).
 bool writeJpeg(const std::string& path, int width, int height, int components, const PixelFunction& pixel);
 
 }  // namespace testfiles

@@ -4,7 +4,7 @@
 # reasons; under CI (the variable CI set) any skipped test fails the run.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-"$root/scripts/setup.sh"
+"$root/scripts/setup.sh" all
 cd "$root/build"
 results="$root/build/Testing/results.xml"
 mkdir -p "$(dirname "$results")"

@@ -1,15 +1,23 @@
 #!/usr/bin/env bash
 # Shared set-up for run.sh and test.sh: install the Debian packages that are
 # missing, then configure and build into build/. Quick when nothing changed.
+# Usage: setup.sh show   the packages and targets the show needs (run.sh)
+#        setup.sh all    also the test packages and every target (test.sh)
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+what=${1:-all}
+case "$what" in
+show) lists=("$root/scripts/packages.txt") ;;
+all) lists=("$root/scripts/packages.txt" "$root/scripts/test-packages.txt") ;;
+*) echo "usage: setup.sh show|all" >&2; exit 2 ;;
+esac
 
 missing=()
 while read -r pkg; do
   case "$pkg" in ''|'#'*) continue ;; esac
   status=$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)
   [ "$status" = "install ok installed" ] || missing+=("$pkg")
-done < "$root/scripts/packages.txt"
+done < <(cat "${lists[@]}")
 
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing missing packages: ${missing[*]}"
@@ -20,7 +28,14 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 build="$root/build"
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+if [ "$what" = show ]; then
+  # A first configuration for the show leaves the test suites out (their
+  # packages may not be installed); a later test.sh turns them on.
+  if [ ! -f "$build/CMakeCache.txt" ]; then
+    cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORROW_BUILD_TESTS=OFF
+  fi
+  cmake --build "$build" --parallel "$(nproc)" --target velmorrow_show
+else
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORROW_BUILD_TESTS=ON > /dev/null
+  cmake --build "$build" --parallel "$(nproc)"
 fi
-cmake --build "$build" --parallel "$(nproc)"

@@ -5,7 +5,6 @@
 #include "support/test_files.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -64,19 +63,7 @@ TEST(GallerySheet, TilesAreHalfSizeFramesWithoutBarsInRowsOfFour) {
 
 // An 8-bit RGB PNG; empty when it cannot be read.
 std::vector<uint8_t> readPng(const std::string& path, int& width, int& height) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) {
-        return {};
-    }
-    image.format = PNG_FORMAT_RGB;
-    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) {
-        return {};
-    }
-    width = static_cast<int>(image.width);
-    height = static_cast<int>(image.height);
-    return rgb;
+    return testfiles::readRgbPng(path, width, height);
 }
 
 // Runs the program with the given arguments.

@@ -11,7 +11,6 @@
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -34,21 +33,9 @@ std::vector<uint8_t> shotAt(float t) {
     if (std::system(command.c_str()) != 0) {
         return rgb;
     }
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, file.c_str())) {
-        return rgb;
-    }
-    image.format = PNG_FORMAT_RGB;
-    if (image.width == kWidth && image.height == kHeight) {
-        rgb.resize(PNG_IMAGE_SIZE(image));
-        if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) {
-            rgb.clear();
-        }
-    } else {
-        png_image_free(&image);
-    }
-    return rgb;
+    int width = 0;
+    int height = 0;
+    return testfiles::readRgbPng(file, width, height, kWidth, kHeight);
 }
 
 int level(const std::vector<uint8_t>& rgb, int x, int y) {

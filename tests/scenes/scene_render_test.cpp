@@ -13,7 +13,6 @@
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cmath>
 #include <cstdio>
@@ -59,18 +58,10 @@ struct Shot {
 // Reads an 8-bit RGB PNG of the expected size.
 Shot readPng(const std::string& path) {
     Shot shot;
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) {
-        return shot;
-    }
-    image.format = PNG_FORMAT_RGB;
-    if (image.width != kWidth || image.height != kHeight) {
-        png_image_free(&image);
-        return shot;
-    }
-    shot.rgb.resize(PNG_IMAGE_SIZE(image));
-    shot.ok = png_image_finish_read(&image, nullptr, shot.rgb.data(), 0, nullptr) != 0;
+    int width = 0;
+    int height = 0;
+    shot.rgb = testfiles::readRgbPng(path, width, height, kWidth, kHeight);
+    shot.ok = !shot.rgb.empty();
     return shot;
 }
 

@@ -1,5 +1,7 @@
 #include "support/test_files.h"
 
+#include <png.h>
+
 #include <cstdio>
 #include <vector>
 
@@ -46,6 +48,29 @@ bool writeJpeg(const std::string& path, int width, int height, int components, c
     jpeg_finish_compress(&info);
     jpeg_destroy_compress(&info);
     return std::fclose(file) == 0;
+}
+
+std::vector<uint8_t> readRgbPng(const std::string& path, int& width, int& height, int expectedWidth,
+                                int expectedHeight) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) {
+        return {};
+    }
+    image.format = PNG_FORMAT_RGB;
+    const bool sizeChecked = expectedWidth > 0 && expectedHeight > 0;
+    if (sizeChecked && (static_cast<int>(image.width) != expectedWidth ||
+                        static_cast<int>(image.height) != expectedHeight)) {
+        png_image_free(&image);
+        return {};
+    }
+    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) {
+        return {};
+    }
+    width = static_cast<int>(image.width);
+    height = static_cast<int>(image.height);
+    return rgb;
 }
 
 }  // namespace testfiles

@@ -9,6 +9,7 @@
 #include "app/show_directory.h"
 #include "core/png_file.h"
 #include "app/show.h"
+#include "platform/memory.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -69,6 +70,7 @@ void prepareShowDirectory(CommandLine& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::keepFrameBuffersResident();
     const std::vector<std::string> args(argv + 1, argv + argc);
     CommandLine options;
     std::string error;

@@ -18,13 +18,12 @@
 #include "scenes/shared_resources.h"
 #include "scenes/sprite_batch.h"
 #include "scenes/tornado_math.h"
+#include "/tmp/dbg/dump.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
 #include <vector>
 
 TextureId twirlFlareTexture = -1;
@@ -197,6 +196,7 @@ void drawTornadoStrips(float s) {
     const int width = displaySettings.width;
     const int height = displaySettings.height;
     const int strips = tornadoStripCount(height);
+    dumpGlState("strips", s);
     if (strips == 0) {
         return;
     }
@@ -283,13 +283,12 @@ void drawTornado(float start) {
     const TornadoView view = tornadoViewAt(s);
     gluLookAt(view.eye.x, view.eye.y, view.eye.z, view.centre.x, view.centre.y, view.centre.z, 0.0, 1.0, 0.0);
 
-    static const char* skip = getenv("VEL_SKIP") ? getenv("VEL_SKIP") : "";
-    if (!strchr(skip, 'b')) drawBackdrop();
-    if (!strchr(skip, 'g')) drawGlow();
-    if (!strchr(skip, 's')) drawSwirlingSky(s);
-    if (!strchr(skip, 'c')) drawChromeRings(s);
-    if (!strchr(skip, 't')) drawTornadoStrips(s);
-    if (!strchr(skip, 'f')) drawFlares(s);
+    drawBackdrop();
+    drawGlow();
+    drawSwirlingSky(s);
+    drawChromeRings(s);
+    drawTornadoStrips(s);
+    drawFlares(s);
 }
 
 void releaseTornado() {

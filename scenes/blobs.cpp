@@ -137,7 +137,8 @@ void drawBlobSurface(float t, const Vec3& target) {
 
 // The fog: 1000 turning, camera-facing sprites, depth-tested against the
 // blob but writing no depth. Sprites 300 or more units off the eye plane
-// have a clamped alpha of 0 and would add nothing, so they are not drawn.
+// have a clamped alpha of 0 and would add nothing, and those behind the eye
+// would be clipped whole, so neither is drawn.
 void drawFog(float t) {
     glDepthMask(GL_FALSE);
     glDisable(GL_LIGHTING);

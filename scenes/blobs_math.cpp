@@ -118,5 +118,5 @@ float fogSpriteAlpha(float eyeZ) {
 }
 
 bool fogSpriteVisible(float eyeZ) {
-    return fogSpriteAlpha(eyeZ) > 0.0f;
+    return eyeZ < 0.0f && fogSpriteAlpha(eyeZ) > 0.0f;
 }

@@ -68,5 +68,7 @@ Vec3 fogParticlePosition(const FogParticle& particle, float t);
 float fogSpriteAlpha(float eyeZ);
 
 // False when a sprite at eye-space depth z adds nothing to the picture: its
-// clamped alpha is 0 under additive blending and it writes no depth.
+// clamped alpha is 0 under additive blending and it writes no depth, or it lies
+// on or behind the eye plane, where the near plane clips all of it (a sprite
+// faces the camera, so its corners share that depth).
 bool fogSpriteVisible(float eyeZ);

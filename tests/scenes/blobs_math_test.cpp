@@ -213,12 +213,13 @@ TEST(BlobFog, ParticlesSwayFallAndWrapOnce) {
     }
 }
 
-TEST(BlobFog, SpritesFadeOutThreeHundredUnitsFromTheEyePlane) {
+TEST(BlobFog, SpritesFadeOutThreeHundredUnitsFromTheEyePlaneAndBehindTheEye) {
     struct Case { const char* name; float eyeZ; float alpha; bool visible; };
     const Case cases[] = {
-        {"on the eye plane", 0.0f, 0.5f, true},
+        {"on the eye plane, clipped", 0.0f, 0.5f, false},
+        {"just in front", -0.5f, 0.5f - 0.5f / 600.0f, true},
         {"150 in front", -150.0f, 0.25f, true},
-        {"150 behind", 150.0f, 0.25f, true},
+        {"150 behind, clipped", 150.0f, 0.25f, false},
         {"just inside 300", -299.0f, 1.0f / 600.0f, true},
         {"at 300", -300.0f, 0.0f, false},
         {"far away", -900.0f, -1.0f, false},

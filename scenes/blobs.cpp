@@ -62,9 +62,15 @@ void setBlobLastingState() {
 
 // The sky twice: plain, then an additive copy spinning behind a 170-degree
 // lens. Culling (first frame only, see drawFog) shows the cube's inside with
-// clockwise front faces.
+// clockwise front faces. Drawn after the solid blob but only where the blob
+// left the cleared depth: every sky fragment lies at depth 1 and passes only
+// there, and writes no depth. The blob overwrote the sky wherever it was
+// drawn, so the picture is the same as drawing the sky first, without the
+// cost of shading the sky under the blob.
 void drawBlobSky(float t) {
-    glDisable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthRange(1.0, 1.0);
+    glDepthMask(GL_FALSE);
     glDisable(GL_LIGHTING);
     glFrontFace(GL_CW);
     setPerspective(100.0f, 5.0f, 450.0f);
@@ -85,10 +91,10 @@ void drawBlobSky(float t) {
     glPopMatrix();
 
     glDisable(GL_BLEND);
-    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glDepthRange(0.0, 1.0);
+    glDepthFunc(GL_LESS);
     glFrontFace(GL_CCW);
-    glEnable(GL_LIGHTING);
-    setPerspective(90.0f, 0.5f, 400.0f);
 }
 
 // Moves the balls for this frame (in the order 7, 0, 1, ..., 6) and traces
@@ -102,20 +108,45 @@ void updateBlob(float u, float t) {
     blobField->update(blobIsoLevel(t));
 }
 
-// The lit chrome blob at the target, then two larger additive shells of it
-// drawn through everything at a tenth of full strength. The solid pass is lit
-// with the material the last colour-material pass left: white (from the
-// second frame on with the shells' alpha 0.1, which unblended drawing ignores).
-void drawBlobSurface(float t, const Vec3& target) {
+// Places the blob at the target, turning, at 0.8 of the field's size.
+void placeBlob(float t, const Vec3& target) {
+    glTranslatef(target.x, target.y, target.z);
+    glRotatef(80.0f * t, 1.0f, std::sin(t), 1.0f);
+}
+
+// The lit, sphere-mapped chrome blob at the target, depth-tested and writing
+// depth, in the blob's own lens. It is lit with the material the last
+// colour-material pass left: white (from the second frame on with the shells'
+// alpha 0.1, which unblended drawing ignores).
+void drawBlobSolid(float t, const Vec3& target) {
+    setPerspective(90.0f, 0.5f, 400.0f);
+    glEnable(GL_LIGHTING);
     glEnable(GL_TEXTURE_GEN_S);
     glEnable(GL_TEXTURE_GEN_T);
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(blobTexture));
     glPushMatrix();
-    glTranslatef(target.x, target.y, target.z);
-    glRotatef(80.0f * t, 1.0f, std::sin(t), 1.0f);
+    placeBlob(t, target);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     glScalef(0.8f, 0.8f, 0.8f);
     blobField->draw();
+    glPopMatrix();
+    glDisable(GL_TEXTURE_GEN_S);
+    glDisable(GL_TEXTURE_GEN_T);
+}
+
+// Two larger additive shells of the blob, 1.2 and 1.44 times its size, drawn
+// through everything at a tenth of full strength, still lit and in the blob's
+// lens.
+void drawBlobShells(float t, const Vec3& target) {
+    setPerspective(90.0f, 0.5f, 400.0f);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_TEXTURE_GEN_S);
+    glEnable(GL_TEXTURE_GEN_T);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(blobTexture));
+    glPushMatrix();
+    placeBlob(t, target);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    glScalef(0.8f, 0.8f, 0.8f);
 
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
@@ -207,9 +238,10 @@ void drawBlobs(float start) {
     const Vec3 up = blobUpVector(t);
     gluLookAt(view.eye.x, view.eye.y, view.eye.z, view.target.x, view.target.y, view.target.z, up.x, up.y, up.z);
 
-    drawBlobSky(t);
     updateBlob(u, t);
-    drawBlobSurface(t, view.target);
+    drawBlobSolid(t, view.target);
+    drawBlobSky(t);
+    drawBlobShells(t, view.target);
     drawFog(t);
 }
 

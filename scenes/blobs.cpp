@@ -108,7 +108,7 @@ void updateBlob(float u, float t) {
     blobField->update(blobIsoLevel(t));
 }
 
-// Places the blob at the target, turning, at 0.8 of the field's size.
+// Moves to the target and turns the blob about it.
 void placeBlob(float t, const Vec3& target) {
     glTranslatef(target.x, target.y, target.z);
     glRotatef(80.0f * t, 1.0f, std::sin(t), 1.0f);
@@ -120,6 +120,7 @@ void placeBlob(float t, const Vec3& target) {
 // alpha 0.1, which unblended drawing ignores).
 void drawBlobSolid(float t, const Vec3& target) {
     setPerspective(90.0f, 0.5f, 400.0f);
+    glDisable(GL_BLEND);
     glEnable(GL_LIGHTING);
     glEnable(GL_TEXTURE_GEN_S);
     glEnable(GL_TEXTURE_GEN_T);

@@ -33,10 +33,10 @@ case "$case_name" in
 other_size)
   # The defaults (640x480, fullscreen) without music.
   send_keys_to_dialog "$wid" alt+u Return
-  box=$(timeout 60 xdotool search --sync --onlyvisible --name '^Error$' | head -n 1)
+  box=$(wait_for_window 60 --name '^Error$') || true
   [ -n "$box" ] || { kill "$pid"; cat "$out"; fail "no Error box"; }
   # Windows of the program are counted by class: only the box may be there.
-  visible=$(xdotool search --onlyvisible --class '^velmorrow$' | wc -l)
+  visible=$(count_windows --class '^velmorrow$')
   [ "$visible" = 1 ] || { kill "$pid"; fail "$visible windows of the program are visible, expected only the box"; }
   screen_now=$(xdotool getdisplaygeometry)
   [ "$screen_now" = "$screen_before" ] || { kill "$pid"; fail "the screen changed to $screen_now"; }
@@ -49,7 +49,7 @@ other_size)
 own_size)
   # High (1024x768), fullscreen, without music.
   send_keys_to_dialog "$wid" alt+h alt+u Return
-  show=$(timeout 60 xdotool search --sync --onlyvisible --class '^velmorrow$' | head -n 1)
+  show=$(wait_for_window 60 --class '^velmorrow$') || true
   [ -n "$show" ] || { kill "$pid"; cat "$out"; fail "no show window"; }
   sleep 2
   kill -0 "$pid" 2>/dev/null || { cat "$out"; fail "the show ended before Escape"; }

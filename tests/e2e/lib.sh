@@ -8,9 +8,48 @@ need_display() {
   command -v xdotool >/dev/null || skip "xdotool missing"
 }
 
+# Waits up to $1 seconds for a visible window matching the xdotool search
+# options that follow and prints the first id. A search walks the whole window
+# tree, and a window destroyed during the walk (the show's, while it is being
+# released) makes xdotool die of an X error: such a search is simply repeated.
+wait_for_window() {
+  local limit=$1 tries=0 found
+  shift
+  while [ "$tries" -lt $((limit * 5)) ]; do
+    found=$(xdotool search --onlyvisible "$@" 2>/dev/null | head -n 1) || true
+    if [ -n "$found" ]; then
+      echo "$found"
+      return 0
+    fi
+    sleep 0.2
+    tries=$((tries + 1))
+  done
+  return 1
+}
+
+# Counts the visible windows matching the xdotool search options, repeating a
+# search that dies of an X error as above (finding nothing is a count of 0).
+count_windows() {
+  local tries=0 listed errors
+  errors=$(mktemp)
+  while [ "$tries" -lt 10 ]; do
+    listed=$(xdotool search --onlyvisible "$@" 2>"$errors") || true
+    if ! grep -q "X Error" "$errors"; then
+      rm -f "$errors"
+      printf '%s' "$listed" | grep -c . || true
+      return 0
+    fi
+    sleep 0.2
+    tries=$((tries + 1))
+  done
+  rm -f "$errors"
+  echo "count_windows: every search died of an X error" >&2
+  return 1
+}
+
 # Waits for the "Setup" dialog and prints its window id.
 find_setup_dialog() {
-  timeout 20 xdotool search --sync --onlyvisible --name '^Setup$' | head -n 1
+  wait_for_window 20 --name '^Setup$'
 }
 
 # Sends keys to the focused setup dialog (keys to an unfocused window are lost).

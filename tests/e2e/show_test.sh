@@ -43,11 +43,11 @@ initfail)
   wid=$(find_setup_dialog) || true
   [ -n "$wid" ] || { kill "$pid"; fail "no Setup dialog"; }
   send_keys_to_dialog "$wid" alt+w alt+u Return
-  box=$(timeout 60 xdotool search --sync --onlyvisible --name '^Error$' | head -n 1)
+  box=$(wait_for_window 60 --name '^Error$') || true
   [ -n "$box" ] || { kill "$pid"; cat "$out"; fail "no Error box"; }
   # The show window (SDL names it in UTF-8, which xdotool's --name cannot
   # read, so windows are counted by class): only the box may be left.
-  visible=$(xdotool search --onlyvisible --class '^velmorrow$' | wc -l)
+  visible=$(count_windows --class '^velmorrow$')
   [ "$visible" = 1 ] || { kill "$pid"; fail "the show window is still open behind the Error box"; }
   send_keys_to_dialog "$box" Return
   wait_for_exit "$pid" 30
@@ -65,7 +65,7 @@ escape)
   [ -n "$wid" ] || { kill "$pid"; fail "no Setup dialog"; }
   send_keys_to_dialog "$wid" alt+w alt+u Return
   # The dialog is gone, so the one visible window of the program is the show.
-  show=$(timeout 60 xdotool search --sync --onlyvisible --class '^velmorrow$' | head -n 1)
+  show=$(wait_for_window 60 --class '^velmorrow$') || true
   [ -n "$show" ] || { kill "$pid"; cat "$out"; fail "no show window"; }
   sleep 2
   kill -0 "$pid" 2>/dev/null || { cat "$out"; fail "the show ended before Escape"; }

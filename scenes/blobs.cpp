@@ -108,10 +108,27 @@ void updateBlob(float u, float t) {
     blobField->update(blobIsoLevel(t));
 }
 
-// Moves to the target and turns the blob about it.
-void placeBlob(float t, const Vec3& target) {
+// The state both blob passes draw with: the blob's own lens, lighting,
+// sphere-mapped chrome, and the model-view moved to the target, turned, at
+// 0.8 of the field's size, with white as the current colour.
+void beginBlobPass(float t, const Vec3& target) {
+    setPerspective(90.0f, 0.5f, 400.0f);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_TEXTURE_GEN_S);
+    glEnable(GL_TEXTURE_GEN_T);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(blobTexture));
+    glPushMatrix();
     glTranslatef(target.x, target.y, target.z);
     glRotatef(80.0f * t, 1.0f, std::sin(t), 1.0f);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    glScalef(0.8f, 0.8f, 0.8f);
+}
+
+// Undoes beginBlobPass's matrix and texture generation.
+void endBlobPass() {
+    glPopMatrix();
+    glDisable(GL_TEXTURE_GEN_S);
+    glDisable(GL_TEXTURE_GEN_T);
 }
 
 // The lit, sphere-mapped chrome blob at the target, depth-tested and writing
@@ -119,36 +136,17 @@ void placeBlob(float t, const Vec3& target) {
 // colour-material pass left: white (from the second frame on with the shells'
 // alpha 0.1, which unblended drawing ignores).
 void drawBlobSolid(float t, const Vec3& target) {
-    setPerspective(90.0f, 0.5f, 400.0f);
     glDisable(GL_BLEND);
-    glEnable(GL_LIGHTING);
-    glEnable(GL_TEXTURE_GEN_S);
-    glEnable(GL_TEXTURE_GEN_T);
-    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(blobTexture));
-    glPushMatrix();
-    placeBlob(t, target);
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    glScalef(0.8f, 0.8f, 0.8f);
+    beginBlobPass(t, target);
     blobField->draw();
-    glPopMatrix();
-    glDisable(GL_TEXTURE_GEN_S);
-    glDisable(GL_TEXTURE_GEN_T);
+    endBlobPass();
 }
 
 // Two larger additive shells of the blob, 1.2 and 1.44 times its size, drawn
 // through everything at a tenth of full strength, still lit and in the blob's
 // lens.
 void drawBlobShells(float t, const Vec3& target) {
-    setPerspective(90.0f, 0.5f, 400.0f);
-    glEnable(GL_LIGHTING);
-    glEnable(GL_TEXTURE_GEN_S);
-    glEnable(GL_TEXTURE_GEN_T);
-    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(blobTexture));
-    glPushMatrix();
-    placeBlob(t, target);
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    glScalef(0.8f, 0.8f, 0.8f);
-
+    beginBlobPass(t, target);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     glDepthMask(GL_FALSE);
@@ -162,9 +160,7 @@ void drawBlobShells(float t, const Vec3& target) {
     glDepthMask(GL_TRUE);
     glEnable(GL_DEPTH_TEST);
     glDisable(GL_COLOR_MATERIAL);
-    glPopMatrix();
-    glDisable(GL_TEXTURE_GEN_S);
-    glDisable(GL_TEXTURE_GEN_T);
+    endBlobPass();
 }
 
 // The fog: 1000 turning, camera-facing sprites, depth-tested against the

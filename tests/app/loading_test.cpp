@@ -29,22 +29,10 @@ namespace fs = std::filesystem;
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
 
-// A fresh scratch directory for one test, removed afterwards.
-class ScratchDir {
+// Scratch directories named for this suite.
+class ScratchDir : public testfiles::ScratchDir {
 public:
-    ScratchDir() {
-        char pattern[] = "/tmp/velmorrow-loading-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        path_ = made ? made : "";
-    }
-    ~ScratchDir() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
+    ScratchDir() : testfiles::ScratchDir("velmorrow-loading") {}
 };
 
 // Runs the test body's code with another working directory, then goes back.

@@ -5,6 +5,7 @@
 // times come from the timeline, so scenes are covered as they are added.
 #include "app/timeline.h"
 #include "support/program_runs.h"
+#include "support/test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -19,21 +20,10 @@ namespace fs = std::filesystem;
 
 constexpr float kFrameStep = 1.0f / 60.0f;
 
-// A scratch directory for the frames of one test, removed afterwards.
-class ScratchDir {
+// Scratch directories named for this suite.
+class ScratchDir : public testfiles::ScratchDir {
 public:
-    ScratchDir() {
-        char pattern[] = "/tmp/velmorrow-sanitized-XXXXXX";
-        path_ = mkdtemp(pattern) ? pattern : "/tmp";
-    }
-    ~ScratchDir() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
+    ScratchDir() : testfiles::ScratchDir("velmorrow-sanitized") {}
 };
 
 // The frame right after the scene's first (which sets its lasting state),

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -10,6 +12,31 @@ namespace testfiles {
 
 // A fresh path under GoogleTest's temporary directory, unique per process.
 std::string scratchPath(const std::string& name);
+
+// A fresh directory under /tmp named `prefix` plus six random characters,
+// removed with everything in it when the object goes. The path is empty when
+// the directory could not be made (and nothing is removed then).
+class ScratchDir {
+public:
+    explicit ScratchDir(const std::string& prefix = "velmorrow-test") {
+        std::string pattern = "/tmp/" + prefix + "-XXXXXX";
+        if (mkdtemp(pattern.data()) != nullptr) {
+            path_ = pattern;
+        }
+    }
+    ~ScratchDir() {
+        if (!path_.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(path_, ignored);
+        }
+    }
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
 
 // Fills the `components` bytes of the pixel at column x, row y from the top.
 using PixelFunction = std::function<void(int x, int y, unsigned char* pixel)>;

@@ -18,7 +18,6 @@
 #include "scenes/shared_resources.h"
 #include "scenes/sprite_batch.h"
 #include "scenes/tornado_math.h"
-#include "/tmp/dbg/dump.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -196,7 +195,6 @@ void drawTornadoStrips(float s) {
     const int width = displaySettings.width;
     const int height = displaySettings.height;
     const int strips = tornadoStripCount(height);
-    dumpGlState("strips", s);
     if (strips == 0) {
         return;
     }

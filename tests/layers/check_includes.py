@@ -1,19 +1,30 @@
 #!/usr/bin/env python3
-"""Checks that every folder of the program includes only from itself and the
-folders below it, so the layers read bottom-up:
+"""Checks the includes of the source tree.
+
+1. Every include stays inside the repository: none is absolute and none
+   climbs out of it with "..". Such an include builds only on the machine
+   where the outside file happens to exist.
+2. Every folder of the program includes only from itself and the folders
+   below it, so the layers read bottom-up:
 
     platform, core  <  assets  <  render  <  scenes  <  app
 
-content/ is a build-time tool that may use core/, assets/ and render/.
+   content/ is a build-time tool that may use core/, assets/ and render/.
+
 Prints each offending include and exits 1 when there is one.
 """
+import os
 import pathlib
 import re
 import sys
 
 LEVEL = {"platform": 0, "core": 0, "assets": 1, "render": 2, "scenes": 3, "app": 4}
 CONTENT_MAY_USE = {"content", "core", "assets", "render"}
-INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"/]+)/')
+SOURCE_SUFFIXES = (".h", ".hpp", ".c", ".cc", ".cpp")
+# Folders that hold build output or tool state, not sources of ours.
+NOT_SOURCES = {".git", "out"}
+ANY_INCLUDE = re.compile(r'^\s*#\s*include\s*(?:"([^"]*)"|<([^>]*)>)')
+FOLDER_INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"/]+)/')
 
 
 def allowed(source_folder, target_folder):
@@ -27,32 +38,78 @@ def allowed(source_folder, target_folder):
     return LEVEL[target_folder] < LEVEL[source_folder]
 
 
+def leaves_repository(root, source, target):
+    """True when the include names an absolute path, or a relative one that
+    ends outside root where the compiler finds it: beside the including file
+    when it exists there, else from the repository's top (our include path)."""
+    if target.startswith("/") or re.match(r"^[A-Za-z]:[\\/]", target):
+        return True
+    if ".." not in pathlib.PurePosixPath(target).parts:
+        return False
+    beside = pathlib.Path(os.path.normpath(source.parent / target))
+    resolved = beside if beside.exists() else pathlib.Path(os.path.normpath(root / target))
+    return resolved != root and root not in resolved.parents
+
+
+def source_files(root):
+    for path in sorted(root.rglob("*")):
+        relative = path.relative_to(root)
+        top = relative.parts[0]
+        if top in NOT_SOURCES or top.startswith("build"):
+            continue
+        if path.suffix in SOURCE_SUFFIXES and path.is_file():
+            yield path
+
+
+def include_lines(path):
+    for number, line in enumerate(path.read_text(errors="replace").splitlines(), 1):
+        yield number, line
+
+
 def violations(root):
     found = []
-    for folder in list(LEVEL) + ["content"]:
-        for path in sorted((root / folder).rglob("*")):
-            if path.suffix not in (".h", ".cpp"):
+    for path in source_files(root):
+        folder = path.relative_to(root).parts[0]
+        layered = folder in LEVEL or folder == "content"
+        for number, line in include_lines(path):
+            where = f"{path.relative_to(root)}:{number}: {line.strip()}"
+            match = ANY_INCLUDE.match(line)
+            if not match:
                 continue
-            for number, line in enumerate(path.read_text(errors="replace").splitlines(), 1):
-                match = INCLUDE.match(line)
-                if match and not allowed(folder, match.group(1)):
-                    found.append(f"{path.relative_to(root)}:{number}: {line.strip()}")
+            target = match.group(1) if match.group(1) is not None else match.group(2)
+            if leaves_repository(root, path, target):
+                found.append(where + "  (outside the repository)")
+                continue
+            folder_match = FOLDER_INCLUDE.match(line)
+            if layered and folder_match and not allowed(folder, folder_match.group(1)):
+                found.append(where + "  (a folder above its own)")
     return found
 
 
 def self_test():
-    """The checker itself: a tree with one include from each direction."""
+    """The checker itself: a tree with one include from each direction, and
+    includes that leave the repository."""
     import tempfile
     with tempfile.TemporaryDirectory() as scratch:
-        root = pathlib.Path(scratch)
-        for folder in list(LEVEL) + ["content"]:
-            (root / folder).mkdir()
+        root = pathlib.Path(scratch) / "repo"
+        for folder in list(LEVEL) + ["content", "tests/support"]:
+            (root / folder).mkdir(parents=True)
+        (root / "core" / "inside.h").write_text("")
         (root / "render" / "down.cpp").write_text('#include "core/shared.h"\n#include "assets/x.h"\n')
         (root / "render" / "up.cpp").write_text('#include "render/a.h"\n#include "scenes/scenes.h"\n')
         (root / "core" / "side.cpp").write_text('#include "platform/clock.h"\n')
         (root / "content" / "tool.cpp").write_text('#include "render/a.h"\n#include "app/b.h"\n')
+        (root / "scenes" / "debug.cpp").write_text(
+            '#include <GL/gl.h>\n#include "/tmp/dbg/dump.h"\n#include </opt/x.h>\n')
+        (root / "tests" / "support" / "climb.cpp").write_text(
+            '#include "../../core/inside.h"\n#include "../../../shared/outside.h"\n'
+            '#include "support/../../../x.h"\n#include "plain.h"\n')
         found = violations(root)
-        expected = ["content/tool.cpp:2", "core/side.cpp:1", "render/up.cpp:2"]
+        expected = [
+            "content/tool.cpp:2", "core/side.cpp:1", "render/up.cpp:2",
+            "scenes/debug.cpp:2", "scenes/debug.cpp:3",
+            "tests/support/climb.cpp:2", "tests/support/climb.cpp:3",
+        ]
         got = sorted(line.split(": ")[0] for line in found)
         if got != expected:
             print(f"self-test: expected {expected}, got {got}", file=sys.stderr)
@@ -72,9 +129,10 @@ def main():
     for line in found:
         print(line)
     if found:
-        print(f"{len(found)} include(s) reach a folder above their own", file=sys.stderr)
+        print(f"{len(found)} include(s) break the rules above", file=sys.stderr)
         return 1
-    print("every folder includes only from itself and the folders below it")
+    print("every include stays in the repository, and every folder includes "
+          "only from itself and the folders below it")
     return 0
 
 

@@ -12,15 +12,22 @@ namespace art {
 
 namespace {
 
-const char* fontFile(Font font) {
+// Each font's file in Debian's DejaVu folder, and the Debian package that
+// installs it (the condensed and light faces are not in the core package).
+struct FontFile {
+    const char* file;
+    const char* package;
+};
+
+FontFile fontFile(Font font) {
     switch (font) {
-    case Font::Sans: return "DejaVuSans.ttf";
-    case Font::SansBold: return "DejaVuSans-Bold.ttf";
-    case Font::SerifBold: return "DejaVuSerif-Bold.ttf";
-    case Font::SansCondensedBold: return "DejaVuSansCondensed-Bold.ttf";
-    case Font::SansExtraLight: return "DejaVuSans-ExtraLight.ttf";
+    case Font::Sans: return {"DejaVuSans.ttf", "fonts-dejavu-core"};
+    case Font::SansBold: return {"DejaVuSans-Bold.ttf", "fonts-dejavu-core"};
+    case Font::SerifBold: return {"DejaVuSerif-Bold.ttf", "fonts-dejavu-core"};
+    case Font::SansCondensedBold: return {"DejaVuSansCondensed-Bold.ttf", "fonts-dejavu-extra"};
+    case Font::SansExtraLight: return {"DejaVuSans-ExtraLight.ttf", "fonts-dejavu-extra"};
     }
-    return "DejaVuSans.ttf";
+    return {"DejaVuSans.ttf", "fonts-dejavu-core"};
 }
 
 // A glyph run rendered at an oversized scratch canvas before placement.
@@ -36,10 +43,10 @@ Ink renderRun(const std::string& text, Font font, float pixelHeight, float track
         std::fprintf(stderr, "FreeType does not start\n");
         std::exit(1);
     }
-    std::string path = std::string(VELMORROW_FONT_DIR) + "/" + fontFile(font);
+    const std::string path = fontPath(font);
     FT_Face face;
     if (FT_New_Face(library, path.c_str(), 0, &face) != 0) {
-        std::fprintf(stderr, "cannot open font %s\n", path.c_str());
+        std::fprintf(stderr, "%s\n", missingFontMessage(font).c_str());
         std::exit(1);
     }
     FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(std::lround(pixelHeight)));
@@ -104,6 +111,28 @@ Ink renderRun(const std::string& text, Font font, float pixelHeight, float track
 }
 
 }  // namespace
+
+std::string fontPath(Font font, const std::string& folder) {
+    return folder + "/" + fontFile(font).file;
+}
+
+std::string missingFontMessage(Font font, const std::string& folder) {
+    const char* package = fontFile(font).package;
+    return "cannot open font " + fontPath(font, folder) + ": it comes with the Debian package " + package +
+           " (sudo apt-get install " + package + ")";
+}
+
+std::vector<std::string> missingFonts(const std::string& folder) {
+    std::vector<std::string> messages;
+    for (Font font : kAllFonts) {
+        if (std::FILE* file = std::fopen(fontPath(font, folder).c_str(), "rb")) {
+            std::fclose(file);
+        } else {
+            messages.push_back(missingFontMessage(font, folder));
+        }
+    }
+    return messages;
+}
 
 Layer textMask(int size, const std::string& text, Font font, float pixelHeight, float cu, float cv, float maxWidth,
                float tracking) {

@@ -5,10 +5,27 @@
 #include "content/art/picture.h"
 
 #include <string>
+#include <vector>
 
 namespace art {
 
 enum class Font { Sans, SansBold, SerifBold, SansCondensedBold, SansExtraLight };
+constexpr Font kAllFonts[] = {Font::Sans, Font::SansBold, Font::SerifBold, Font::SansCondensedBold,
+                              Font::SansExtraLight};
+
+// The folder the fonts are read from: Debian's DejaVu folder.
+constexpr const char* kFontFolder = VELMORROW_FONT_DIR;
+
+// The font's file in `folder`.
+std::string fontPath(Font font, const std::string& folder = kFontFolder);
+
+// What to say when the font's file cannot be opened: its path and the Debian
+// package that installs it.
+std::string missingFontMessage(Font font, const std::string& folder = kFontFolder);
+
+// One message (as above) for each font whose file cannot be opened in
+// `folder`; empty when every font is there.
+std::vector<std::string> missingFonts(const std::string& folder = kFontFolder);
 
 // Coverage mask (0..1) of `text` drawn at `pixelHeight` (the font's em size
 // in pixels), its ink box centred on (cu, cv) in picture units, squeezed

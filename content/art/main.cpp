@@ -6,6 +6,7 @@
 #include "content/art/catalogue.h"
 #include "content/art/contact_sheet.h"
 #include "content/art/image_files.h"
+#include "content/art/lettering.h"
 
 #include <atomic>
 #include <chrono>
@@ -49,6 +50,17 @@ int main(int argc, char** argv) {
     for (art::PictureRecipe& recipe : art::pictureRecipes()) {
         if (only.empty() || recipe.file.find(only) != std::string::npos) {
             pictureJobs.push_back(std::move(recipe));
+        }
+    }
+    // The lettering reads system fonts: say up front which are missing and
+    // which packages bring them, before any work is done.
+    if (!pictureJobs.empty()) {
+        const std::vector<std::string> missing = art::missingFonts();
+        for (const std::string& message : missing) {
+            std::fprintf(stderr, "velmorrow-content: %s\n", message.c_str());
+        }
+        if (!missing.empty()) {
+            return 1;
         }
     }
     std::vector<art::ModelRecipe> modelJobs;

@@ -37,6 +37,8 @@ constexpr int kId32Bit = 1006;
 constexpr int kIdMusic = 1007;
 constexpr int kIdWindowed = 1008;
 
+}  // namespace
+
 const platform::DialogTemplate& setupDialogTemplate() {
     using platform::ControlKind;
     static const platform::DialogTemplate dialog{
@@ -57,6 +59,8 @@ const platform::DialogTemplate& setupDialogTemplate() {
         }};
     return dialog;
 }
+
+namespace {
 
 // Controls tested by the OK handler, in order, with the bit each one sets.
 struct ControlBit {

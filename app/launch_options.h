@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/display_settings.h"
+#include "platform/dialog.h"
 
 #include <cstdint>
 
@@ -25,6 +26,9 @@ void decodeLaunchOptions(uint32_t options, DisplaySettings& settings);
 
 // Result of the setup dialog.
 enum class SetupResult { Ok, Skip, Unavailable };
+
+// The "Setup" dialog's controls, in dialog units and tab order.
+const platform::DialogTemplate& setupDialogTemplate();
 
 // Runs the modal "Setup" dialog; on OK the checked controls' bits are ORed
 // into `options`.

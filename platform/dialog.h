@@ -1,12 +1,15 @@
 // A modal dialog built from a template of controls, on GTK 3.
 //
 // The template mirrors a classic dialog resource: controls with numeric ids,
-// captions with '&' mnemonics, positions and sizes in dialog units (one unit
-// is 6/4 pixels across and 13/8 pixels down). The caller reacts to the
-// dialog's initialisation and to commands, as a dialog procedure would.
+// captions with '&' mnemonics, positions and sizes in dialog units. One unit
+// is a quarter of the dialog font's average letter width across and an
+// eighth of its height down, so a layout made for one font keeps its
+// captions inside their boxes in another. The caller reacts to the dialog's
+// initialisation and to commands, as a dialog procedure would.
 #pragma once
 
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -52,6 +55,23 @@ struct DialogProcedure {
     // Returns true when the command was handled.
     std::function<bool(DialogHandle&, int commandId)> onCommand;
 };
+
+// The dialog font's size in pixels: its average letter width (of A-Z and
+// a-z) and its line height. The classic 8-point dialog font measures 6 x 13.
+struct DialogBaseUnits {
+    int x = 6;
+    int y = 13;
+};
+
+// Dialog units to pixels, rounded to the nearest pixel.
+int dialogUnitsToPixelsX(int units, DialogBaseUnits base);
+int dialogUnitsToPixelsY(int units, DialogBaseUnits base);
+
+// Builds the dialog without showing it and returns the captions of the
+// controls whose natural width is more than their box allows (a caption that
+// would run past its box or be cut). Returns {"no display"} when there is no
+// display to measure fonts on.
+std::vector<std::string> dialogCaptionsThatOverflow(const DialogTemplate& dialogTemplate);
 
 // Shows the dialog modally until the procedure ends it; returns the value
 // given to endDialog, or kDialogUnavailable when there is no display.

@@ -9,10 +9,6 @@ namespace platform {
 
 namespace {
 
-// Dialog units to pixels (a classic 8-point dialog font).
-int unitsToPixelsX(int units) { return units * 6 / 4; }
-int unitsToPixelsY(int units) { return units * 13 / 8; }
-
 // "&Low" -> "_Low": GTK marks mnemonics with '_' ('&&' is a literal '&').
 std::string toGtkMnemonic(const char* caption) {
     std::string out;
@@ -147,7 +143,13 @@ GtkWidget* makeControl(const DialogControl& control, GSList** radioGroup) {
     return nullptr;
 }
 
+// The compact look of a classic dialog, added to the screen once.
 void applyCompactStyle() {
+    static bool applied = false;
+    if (applied) {
+        return;
+    }
+    applied = true;
     GtkCssProvider* css = gtk_css_provider_new();
     gtk_css_provider_load_from_data(css,
         "dialog * { font-size: 8pt; }"
@@ -159,45 +161,63 @@ void applyCompactStyle() {
     g_object_unref(css);
 }
 
-}  // namespace
 
-int runModalDialog(const DialogTemplate& dialogTemplate, const DialogProcedure& procedure) {
-    if (!gtk_init_check(nullptr, nullptr)) {
-        return kDialogUnavailable;
+// The base units of the dialog's font, measured on a label inside the
+// dialog so that the dialog's style (its font size) applies.
+DialogBaseUnits measureBaseUnits(GtkWidget* dialog) {
+    GtkWidget* probe = gtk_label_new(nullptr);
+    gtk_container_add(GTK_CONTAINER(gtk_dialog_get_content_area(GTK_DIALOG(dialog))), probe);
+    PangoLayout* layout = gtk_widget_create_pango_layout(probe, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    int width = 0, height = 0;
+    pango_layout_get_pixel_size(layout, &width, &height);
+    g_object_unref(layout);
+    gtk_widget_destroy(probe);
+    DialogBaseUnits base;
+    if (width > 0 && height > 0) {
+        base.x = (width / 26 + 1) / 2;  // average over 52 letters, rounded
+        base.y = height;
     }
-    applyCompactStyle();
+    return base;
+}
 
-    GtkWidget* dialog = gtk_dialog_new();
+// The dialog's window and its controls, placed by the template.
+struct BuiltDialog {
+    GtkWidget* dialog = nullptr;
+    GtkWidget* defaultButton = nullptr;
+    // Each template control with its widget, in template order.
+    std::vector<std::pair<const DialogControl*, GtkWidget*>> widgets;
+};
+
+BuiltDialog buildDialog(const DialogTemplate& dialogTemplate) {
+    applyCompactStyle();
+    BuiltDialog built;
+    built.dialog = gtk_dialog_new();
+    GtkWidget* dialog = built.dialog;
     gtk_window_set_title(GTK_WINDOW(dialog), dialogTemplate.title);
     gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
     gtk_window_set_resizable(GTK_WINDOW(dialog), FALSE);
     gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
 
+    const DialogBaseUnits base = measureBaseUnits(dialog);
     GtkWidget* fixed = gtk_fixed_new();
-    gtk_widget_set_size_request(fixed, unitsToPixelsX(dialogTemplate.width), unitsToPixelsY(dialogTemplate.height));
+    gtk_widget_set_size_request(fixed, dialogUnitsToPixelsX(dialogTemplate.width, base),
+                                dialogUnitsToPixelsY(dialogTemplate.height, base));
     gtk_container_add(GTK_CONTAINER(gtk_dialog_get_content_area(GTK_DIALOG(dialog))), fixed);
 
-    GtkDialogHandle handle(dialog);
-    DialogContext context{&handle, &procedure};
     GSList* radioGroup = nullptr;
-    GtkWidget* defaultButton = nullptr;
     GList* tabOrder = nullptr;
-
     for (const DialogControl& control : dialogTemplate.controls) {
         GtkWidget* widget = makeControl(control, &radioGroup);
-        gtk_widget_set_size_request(widget, unitsToPixelsX(control.width), unitsToPixelsY(control.height));
-        gtk_fixed_put(GTK_FIXED(fixed), widget, unitsToPixelsX(control.x), unitsToPixelsY(control.y));
+        gtk_widget_set_size_request(widget, dialogUnitsToPixelsX(control.width, base),
+                                    dialogUnitsToPixelsY(control.height, base));
+        gtk_fixed_put(GTK_FIXED(fixed), widget, dialogUnitsToPixelsX(control.x, base),
+                      dialogUnitsToPixelsY(control.y, base));
+        built.widgets.emplace_back(&control, widget);
         if (control.id != -1) {
-            handle.addControl(control.id, widget);
             tabOrder = g_list_append(tabOrder, widget);
         }
-        if (control.kind == ControlKind::DefaultPushButton || control.kind == ControlKind::PushButton) {
-            g_object_set_data(G_OBJECT(widget), "command-id", GINT_TO_POINTER(control.id));
-            g_object_set_data(G_OBJECT(widget), "push-button", GINT_TO_POINTER(1));
-            g_signal_connect(widget, "clicked", G_CALLBACK(onButtonClicked), &context);
-        }
         if (control.kind == ControlKind::DefaultPushButton) {
-            defaultButton = widget;
+            built.defaultButton = widget;
         }
     }
 
@@ -207,6 +227,68 @@ int runModalDialog(const DialogTemplate& dialogTemplate, const DialogProcedure& 
     gtk_container_set_focus_chain(GTK_CONTAINER(fixed), tabOrder);
     G_GNUC_END_IGNORE_DEPRECATIONS
     g_list_free(tabOrder);
+    return built;
+}
+
+// The width a control's caption needs: a group box's label, or the whole
+// natural width of a button (indicator, spacing and label).
+int naturalCaptionWidth(const DialogControl& control, GtkWidget* widget) {
+    int minimum = 0, natural = 0;
+    if (control.kind == ControlKind::GroupBox) {
+        GtkWidget* label = gtk_frame_get_label_widget(GTK_FRAME(widget));
+        if (!label) {
+            return 0;
+        }
+        gtk_widget_get_preferred_width(label, &minimum, &natural);
+        return natural + 8;  // the frame's own inset before and after its label
+    }
+    gtk_widget_get_preferred_width(widget, &minimum, &natural);
+    return natural;
+}
+
+}  // namespace
+
+int dialogUnitsToPixelsX(int units, DialogBaseUnits base) { return (units * base.x + 2) / 4; }
+
+int dialogUnitsToPixelsY(int units, DialogBaseUnits base) { return (units * base.y + 4) / 8; }
+
+std::vector<std::string> dialogCaptionsThatOverflow(const DialogTemplate& dialogTemplate) {
+    if (!gtk_init_check(nullptr, nullptr)) {
+        return {"no display"};
+    }
+    BuiltDialog built = buildDialog(dialogTemplate);
+    // GTK measures only visible widgets; the window itself stays unmapped.
+    gtk_widget_show_all(gtk_dialog_get_content_area(GTK_DIALOG(built.dialog)));
+    std::vector<std::string> overflowing;
+    for (const auto& [control, widget] : built.widgets) {
+        int boxWidth = 0;
+        gtk_widget_get_size_request(widget, &boxWidth, nullptr);
+        if (naturalCaptionWidth(*control, widget) > boxWidth) {
+            overflowing.emplace_back(control->caption);
+        }
+    }
+    gtk_widget_destroy(built.dialog);
+    return overflowing;
+}
+
+int runModalDialog(const DialogTemplate& dialogTemplate, const DialogProcedure& procedure) {
+    if (!gtk_init_check(nullptr, nullptr)) {
+        return kDialogUnavailable;
+    }
+    BuiltDialog built = buildDialog(dialogTemplate);
+    GtkWidget* dialog = built.dialog;
+    GtkDialogHandle handle(dialog);
+    DialogContext context{&handle, &procedure};
+    for (const auto& [control, widget] : built.widgets) {
+        if (control->id != -1) {
+            handle.addControl(control->id, widget);
+        }
+        if (control->kind == ControlKind::DefaultPushButton || control->kind == ControlKind::PushButton) {
+            g_object_set_data(G_OBJECT(widget), "command-id", GINT_TO_POINTER(control->id));
+            g_object_set_data(G_OBJECT(widget), "push-button", GINT_TO_POINTER(1));
+            g_signal_connect(widget, "clicked", G_CALLBACK(onButtonClicked), &context);
+        }
+    }
 
     g_signal_connect(dialog, "delete-event", G_CALLBACK(onDeleteRequest), &context);
     g_signal_connect(dialog, "key-press-event", G_CALLBACK(onKeyPress), &context);
@@ -215,10 +297,10 @@ int runModalDialog(const DialogTemplate& dialogTemplate, const DialogProcedure& 
         procedure.onInit(handle);
     }
     gtk_widget_show_all(dialog);
-    if (defaultButton) {
-        gtk_widget_set_can_default(defaultButton, TRUE);
-        gtk_widget_grab_default(defaultButton);
-        gtk_widget_grab_focus(defaultButton);
+    if (built.defaultButton) {
+        gtk_widget_set_can_default(built.defaultButton, TRUE);
+        gtk_widget_grab_default(built.defaultButton);
+        gtk_widget_grab_focus(built.defaultButton);
     }
 
     while (!handle.ended()) {

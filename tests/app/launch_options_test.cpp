@@ -47,3 +47,52 @@ TEST(DecodeLaunchOptions, GroupsWithoutBitKeepWhatIsStored) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// The setup dialog's layout in the fonts of the machine it runs on
+// ---------------------------------------------------------------------------
+
+// Dialog units scale with the font: a quarter of its letter width across, an
+// eighth of its height down, rounded to the nearest pixel.
+TEST(DialogUnits, ScaleWithTheFontAndRound) {
+    struct Case {
+        int units;
+        platform::DialogBaseUnits base;
+        int x, y;
+    };
+    const Case cases[] = {
+        {4, {6, 13}, 6, 7},        // 6.5 rounds up
+        {78, {6, 13}, 117, 127},   // 126.75
+        {78, {7, 14}, 137, 137},   // 136.5 rounds up
+        {103, {6, 13}, 155, 167},  // 154.5, 167.375
+        {0, {9, 17}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(platform::dialogUnitsToPixelsX(c.units, c.base), c.x) << c.units << " units across";
+        EXPECT_EQ(platform::dialogUnitsToPixelsY(c.units, c.base), c.y) << c.units << " units down";
+    }
+}
+
+// Every caption of the setup dialog fits its box in this machine's dialog
+// font (the tests run under a virtual display, so GTK measures real fonts).
+TEST(SetupDialog, EveryCaptionFitsItsBox) {
+    const auto overflowing = platform::dialogCaptionsThatOverflow(setupDialogTemplate());
+    EXPECT_TRUE(overflowing.empty()) << "first overflowing caption: " << overflowing.front();
+}
+
+// The check itself: a box far narrower than its caption is reported, the
+// others are not.
+TEST(SetupDialog, ACaptionWiderThanItsBoxIsReported) {
+    using platform::ControlKind;
+    const platform::DialogTemplate cramped{
+        "Cramped", 120, 60,
+        {
+            {1, ControlKind::CheckBox, "&A long caption in a tiny box", 4, 4, 20, 10, false},
+            {2, ControlKind::CheckBox, "&Ok", 4, 20, 100, 10, false},
+            {-1, ControlKind::GroupBox, "A group caption wider than its frame", 4, 34, 24, 20, false},
+        }};
+    const auto overflowing = platform::dialogCaptionsThatOverflow(cramped);
+    ASSERT_EQ(overflowing.size(), 2u) << (overflowing.empty() ? "" : overflowing.front());
+    EXPECT_STREQ(overflowing[0].c_str(), "&A long caption in a tiny box");
+    EXPECT_STREQ(overflowing[1].c_str(), "A group caption wider than its frame");
+}

@@ -7,25 +7,40 @@
 
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
-// The package dpkg says owns `path`, or "" when no installed package does.
-std::string owningPackage(const std::string& path) {
-    const std::string command = "dpkg-query -S '" + path + "' 2>/dev/null";
+// The package dpkg says owns each path (one query: dpkg reads its whole file
+// lists each time), keyed by path; a path no installed package owns is absent.
+std::map<std::string, std::string> owningPackages(const std::vector<std::string>& paths) {
+    std::string command = "dpkg-query -S";
+    for (const std::string& path : paths) {
+        command += " '" + path + "'";
+    }
+    command += " 2>/dev/null";
+    std::map<std::string, std::string> owners;
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
     if (!pipe) {
-        return "";
+        return owners;
     }
-    char line[512] = {};
-    if (!std::fgets(line, sizeof line, pipe.get())) {
-        return "";
+    char line[1024];
+    while (std::fgets(line, sizeof line, pipe.get())) {
+        std::string answer(line);  // "pkg: path" or "pkg:arch: path"
+        const size_t separator = answer.find(": ");
+        if (separator == std::string::npos) {
+            continue;
+        }
+        std::string package = answer.substr(0, separator);
+        package = package.substr(0, package.find(':'));
+        std::string path = answer.substr(separator + 2);
+        path.erase(path.find_last_not_of("\r\n") + 1);
+        owners[path] = package;
     }
-    std::string answer(line);
-    const size_t colon = answer.find(':');  // "pkg: path" or "pkg:arch: path"
-    return colon == std::string::npos ? "" : answer.substr(0, colon);
+    return owners;
 }
 
 TEST(SystemFiles, EveryFontThisBuildReadsIsThere) {
@@ -35,9 +50,14 @@ TEST(SystemFiles, EveryFontThisBuildReadsIsThere) {
 // The package each message names is the one that really installs the file
 // (dpkg knows: the build machine has them all).
 TEST(SystemFiles, EachFontNamesThePackageThatInstallsIt) {
+    std::vector<std::string> paths;
+    for (art::Font font : art::kAllFonts) {
+        paths.push_back(art::fontPath(font));
+    }
+    const auto owners = owningPackages(paths);
     for (art::Font font : art::kAllFonts) {
         const std::string path = art::fontPath(font);
-        const std::string package = owningPackage(path);
+        const std::string package = owners.count(path) ? owners.at(path) : "";
         ASSERT_FALSE(package.empty()) << path << " belongs to no installed package";
         const std::string message = art::missingFontMessage(font);
         EXPECT_NE(message.find(path), std::string::npos) << message;

@@ -39,7 +39,10 @@ bool alreadyLookedIn(const ShowDirectorySearch& search, const std::string& dir) 
 
 // PREFIX/bin -> PREFIX/share/velmorrow, PREFIX/games -> PREFIX/share/games/velmorrow.
 std::string installedDataDirectory(const std::string& programDirectory) {
-    const fs::path program = fs::path(programDirectory).lexically_normal();
+    fs::path program = fs::path(programDirectory).lexically_normal();
+    if (!program.has_filename()) {
+        program = program.parent_path();  // a trailing separator
+    }
     const fs::path prefix = program.parent_path();
     if (program.is_relative() || prefix == program) {
         return "";
@@ -71,7 +74,7 @@ ShowDirectorySearch findShowDirectory(const std::string& workingDirectory, const
     return search;
 }
 
-// "velmorrow: no data/ folder in A or in B".
+// "velmorrow: no data/ folder in A or in B or in C", every directory looked in.
 std::string missingDataMessage(const ShowDirectorySearch& search) {
     std::string message = "velmorrow: no data/ folder";
     for (size_t i = 0; i < search.lookedIn.size(); ++i) {

@@ -135,6 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
                     PrefixCase{"moved_prefix", "/home/u/apps/velmorrow/bin", "/home/u/apps/velmorrow/share/velmorrow"},
                     PrefixCase{"root_bin", "/bin", "/share/velmorrow"},
                     PrefixCase{"dotted_path", "/opt/v/lib/../bin", "/opt/v/share/velmorrow"},
+                    PrefixCase{"trailing_separator", "/usr/games/", "/usr/share/games/velmorrow"},
                     PrefixCase{"build_show_has_no_prefix", "/home/u/velmorrow/build/show", ""},
                     PrefixCase{"name_only_starts_with_bin", "/usr/binaries", ""},
                     PrefixCase{"filesystem_root", "/", ""},

@@ -64,8 +64,11 @@ const char* usageText() {
            "  --json FILE   benchmark results as JSON\n"
            "--render writes FILE.mp4 beside a temporary file and renames it when done;\n"
            "Ctrl+C ends it early with a shorter, playable video.\n"
-           "data/ and music.mp3 are read from the working directory, or from the program's own\n"
-           "directory when the working directory has no data/ folder.\n";
+           "\n"
+           "data/ and music.mp3 are read from the first of these that has a data/ folder: the\n"
+           "working directory, the program's own directory, and the installed data of the\n"
+           "program's prefix (PREFIX/share/velmorrow for PREFIX/bin/velmorrow,\n"
+           "PREFIX/share/games/velmorrow for PREFIX/games/velmorrow).\n";
 }
 
 bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error) {

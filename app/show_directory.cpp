@@ -25,13 +25,43 @@ bool sameDirectory(const std::string& a, const std::string& b) {
     return a == b || fs::equivalent(a, b, error);
 }
 
+// True when dir is one of those already looked in.
+bool alreadyLookedIn(const ShowDirectorySearch& search, const std::string& dir) {
+    for (const std::string& seen : search.lookedIn) {
+        if (sameDirectory(seen, dir)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
-// The working directory first, then the program's own.
+// PREFIX/bin -> PREFIX/share/velmorrow, PREFIX/games -> PREFIX/share/games/velmorrow.
+std::string installedDataDirectory(const std::string& programDirectory) {
+    fs::path program = fs::path(programDirectory).lexically_normal();
+    if (!program.has_filename()) {
+        program = program.parent_path();  // a trailing separator
+    }
+    const fs::path prefix = program.parent_path();
+    if (program.is_relative() || prefix == program) {
+        return "";
+    }
+    if (program.filename() == "bin") {
+        return (prefix / "share" / "velmorrow").string();
+    }
+    if (program.filename() == "games") {
+        return (prefix / "share" / "games" / "velmorrow").string();
+    }
+    return "";
+}
+
+// The working directory first, then the program's own, then its prefix's share/.
 ShowDirectorySearch findShowDirectory(const std::string& workingDirectory, const std::string& programDirectory) {
     ShowDirectorySearch search;
-    for (const std::string& candidate : {workingDirectory, programDirectory}) {
-        if (candidate.empty() || (!search.lookedIn.empty() && sameDirectory(search.lookedIn.back(), candidate))) {
+    for (const std::string& candidate :
+         {workingDirectory, programDirectory, installedDataDirectory(programDirectory)}) {
+        if (candidate.empty() || alreadyLookedIn(search, candidate)) {
             continue;
         }
         search.lookedIn.push_back(candidate);
@@ -44,7 +74,7 @@ ShowDirectorySearch findShowDirectory(const std::string& workingDirectory, const
     return search;
 }
 
-// "velmorrow: no data/ folder in A or in B".
+// "velmorrow: no data/ folder in A or in B or in C", every directory looked in.
 std::string missingDataMessage(const ShowDirectorySearch& search) {
     std::string message = "velmorrow: no data/ folder";
     for (size_t i = 0; i < search.lookedIn.size(); ++i) {

@@ -1,7 +1,9 @@
 // The show reads "data/..." and "music.mp3" by relative names. They resolve
 // against the working directory when it holds a data/ folder; otherwise the
 // program changes to its own directory (the build's show/, where the data is
-// put beside the executable), so it runs from anywhere.
+// put beside the executable) or, for an installed program, to the share/
+// directory of the prefix it was installed in. The prefix is taken from the
+// program's own location, so a moved prefix still finds its data.
 #pragma once
 
 #include <string>
@@ -13,8 +15,14 @@ struct ShowDirectorySearch {
     std::vector<std::string> lookedIn;  // every directory checked, in order
 };
 
-// The working directory when it has a data/ folder, else the program's
-// directory when that has one; not found otherwise.
+// Where an installed program's data lives, from the directory it runs from:
+// PREFIX/share/velmorrow for PREFIX/bin, PREFIX/share/games/velmorrow for
+// PREFIX/games; empty for a program in any other directory.
+std::string installedDataDirectory(const std::string& programDirectory);
+
+// The first of the working directory, the program's directory and
+// installedDataDirectory(programDirectory) that has a data/ folder; not found
+// otherwise. Unknown (empty) and repeated directories are skipped.
 ShowDirectorySearch findShowDirectory(const std::string& workingDirectory, const std::string& programDirectory);
 
 // One line for the user naming the directories that were looked in.

@@ -46,3 +46,11 @@ macro(velmorrow_find_header var header package)
     velmorrow_missing("header ${header}" "${package}")
   endif()
 endmacro()
+
+# find_program(VAR NAME) whose failure names PACKAGE.
+macro(velmorrow_find_program var name package)
+  find_program(${var} ${name})
+  if(NOT ${var})
+    velmorrow_missing("program ${name}" "${package}")
+  endif()
+endmacro()

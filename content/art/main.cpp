@@ -1,10 +1,12 @@
 // velmorrow-content: writes every picture and model of the show.
 //   velmorrow-content DIR                    all files into DIR
 //   velmorrow-content --contact-sheets DIR   DIR/pictures.png and DIR/models.png
+//   velmorrow-content --icons DIR            the program's icon, DIR/NxN/apps/velmorrow.png
 //   --only TEXT                              only files whose name contains TEXT
 #include "core/png_file.h"
 #include "content/art/catalogue.h"
 #include "content/art/contact_sheet.h"
+#include "content/art/icon.h"
 #include "content/art/image_files.h"
 #include "content/art/lettering.h"
 
@@ -19,18 +21,49 @@
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: velmorrow-content [--contact-sheets] [--only TEXT] DIR\n");
+    std::fprintf(stderr, "usage: velmorrow-content [--contact-sheets | --icons] [--only TEXT] DIR\n");
     return 2;
+}
+
+// The lettering reads system fonts: says which are missing and which
+// packages bring them; true when every font is there.
+bool fontsPresent() {
+    const std::vector<std::string> missing = art::missingFonts();
+    for (const std::string& message : missing) {
+        std::fprintf(stderr, "velmorrow-content: %s\n", message.c_str());
+    }
+    return missing.empty();
+}
+
+// The icon at every size, in the folders of an icon theme:
+// DIR/256x256/apps/velmorrow.png and so on.
+int writeIcons(const std::string& dir) {
+    if (!fontsPresent()) {
+        return 1;
+    }
+    for (int size : art::kIconSizes) {
+        const std::string folder = dir + "/" + std::to_string(size) + "x" + std::to_string(size) + "/apps";
+        std::error_code error;
+        std::filesystem::create_directories(folder, error);
+        if (!writePngRgb(folder + "/velmorrow.png", size, size, art::toBytes(art::programIcon(size)))) {
+            return 1;
+        }
+    }
+    std::printf("velmorrow-content: icons in %s\n", dir.c_str());
+    return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     bool sheets = false;
+    bool icons = false;
     std::string only, dir;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--contact-sheets") == 0) {
             sheets = true;
+        } else if (std::strcmp(argv[i], "--icons") == 0) {
+            icons = true;
         } else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) {
             only = argv[++i];
         } else if (argv[i][0] == '-' || !dir.empty()) {
@@ -39,8 +72,11 @@ int main(int argc, char** argv) {
             dir = argv[i];
         }
     }
-    if (dir.empty()) {
+    if (dir.empty() || (sheets && icons)) {
         return usage();
+    }
+    if (icons) {
+        return writeIcons(dir);
     }
     std::error_code error;
     std::filesystem::create_directories(dir, error);
@@ -52,16 +88,9 @@ int main(int argc, char** argv) {
             pictureJobs.push_back(std::move(recipe));
         }
     }
-    // The lettering reads system fonts: say up front which are missing and
-    // which packages bring them, before any work is done.
-    if (!pictureJobs.empty()) {
-        const std::vector<std::string> missing = art::missingFonts();
-        for (const std::string& message : missing) {
-            std::fprintf(stderr, "velmorrow-content: %s\n", message.c_str());
-        }
-        if (!missing.empty()) {
-            return 1;
-        }
+    // Missing fonts are named up front, before any work is done.
+    if (!pictureJobs.empty() && !fontsPresent()) {
+        return 1;
     }
     std::vector<art::ModelRecipe> modelJobs;
     for (art::ModelRecipe& recipe : art::modelRecipes()) {

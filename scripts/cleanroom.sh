@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs the two commands of the README on a fresh, minimal Debian 12 root, as a
 # new user would: ./run.sh --shot 60 f.png (the frame must show the terrain
-# flight) and then ./test.sh. The exit status is theirs.
+# flight) and then ./test.sh. The exit status is theirs. When they pass, the
+# .deb that the build makes is installed with apt into a second fresh root,
+# plays from / (a frame and a one-second clip) and is removed without a trace.
 #
 # The root is built once with debootstrap (variant minbase) from the Debian
 # registry this machine's apt uses and kept as a tarball of the pristine root
@@ -119,7 +121,8 @@ unmount_all() {
   done
 }
 
-run_root=""
+# Every root this run made, and the debootstrap folder while it exists.
+roots=()
 build_dir=""
 cleanup() {
   local status=$?
@@ -128,14 +131,16 @@ cleanup() {
     unmount_all "$build_dir"
     remove_tree "$build_dir" || status=1
   fi
-  if [ -n "$run_root" ]; then
-    unmount_all "$run_root"
+  local dir
+  for dir in "${roots[@]}"; do
+    unmount_all "$dir"
+    keep_downloads "$dir"
     if [ "$keep" = 1 ]; then
-      say "kept the run's root in $run_root"
+      say "kept a root in $dir"
     else
-      remove_tree "$run_root" || status=1
+      remove_tree "$dir" || status=1
     fi
-  fi
+  done
   exit "$status"
 }
 trap cleanup EXIT
@@ -145,7 +150,7 @@ trap 'exit 143' TERM
 # ---------------------------------------------------------------------------
 # The pristine root, cached as a tarball
 # ---------------------------------------------------------------------------
-mkdir -p "$cache/debs/partial"
+mkdir -p "$cache/debs"
 pristine="$cache/debian-$suite-minbase.tar"
 if [ "$fresh" = 1 ] || [ ! -s "$pristine" ]; then
   say "building a minimal Debian $suite root from $mirror"
@@ -167,54 +172,114 @@ if [ "$fresh" = 1 ] || [ ! -s "$pristine" ]; then
 fi
 
 # ---------------------------------------------------------------------------
-# This run's root: the pristine one, the committed tree and shared/
+# A run's roots: fresh copies of the pristine one
 # ---------------------------------------------------------------------------
-run_root=$(mktemp -d "$cache/run.XXXXXX")
-run_root=$(cd "$run_root" && pwd -P)
-tar -C "$run_root" --numeric-owner -xf "$pristine"
+# Unpacks a fresh copy of the pristine root into a new folder, with this
+# machine's Debian sources, name resolution and the cached downloads, mounts
+# what programs expect; the folder is the last of roots.
+make_root() {
+  local dir
+  dir=$(mktemp -d "$cache/run.XXXXXX")
+  dir=$(cd "$dir" && pwd -P)
+  roots+=("$dir")
+  tar -C "$dir" --numeric-owner -xf "$pristine"
+  awk '{ print "deb", $1, $2, $3 }' <<<"$sources" >"$dir/etc/apt/sources.list"
+  rm -f "$dir"/etc/apt/sources.list.d/*
+  cp -L /etc/resolv.conf "$dir/etc/resolv.conf" 2>/dev/null || true
+  cp -L /etc/hosts "$dir/etc/hosts"
+  # Downloads only, as hard links: each root installs them anew.
+  cp -al "$cache/debs/." "$dir/var/cache/apt/archives/"
+  mount -t proc proc "$dir/proc"
+  mount -t sysfs sysfs "$dir/sys"
+  mount --bind /dev "$dir/dev"
+  mount -t devpts -o newinstance,ptmxmode=0666 devpts "$dir/dev/pts" 2>/dev/null \
+    || mount --bind /dev/pts "$dir/dev/pts"
+  mount -t tmpfs -o mode=1777 shm "$dir/dev/shm"
+}
 
-# The same Debian sources and name resolution as this machine.
-awk '{ print "deb", $1, $2, $3 }' <<<"$sources" >"$run_root/etc/apt/sources.list"
-rm -f "$run_root"/etc/apt/sources.list.d/*
-cp -L /etc/resolv.conf "$run_root/etc/resolv.conf" 2>/dev/null || true
-cp -L /etc/hosts "$run_root/etc/hosts"
+# Keeps the packages a root downloaded for the next run.
+keep_downloads() {
+  cp -aln "$1"/var/cache/apt/archives/*.deb "$cache/debs/" 2>/dev/null || true
+}
 
-project="$run_root/src/velmorrow"
+# Runs a command in a root, in folder WHERE there, as the user's shell would:
+# a clean environment with nothing of this machine's but CI.
+#   in_root ROOT WHERE COMMAND...
+in_root() {
+  local dir=$1 where=$2
+  shift 2
+  chroot "$dir" /usr/bin/env -i HOME=/root TERM="${TERM:-dumb}" LANG=C.UTF-8 \
+    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin CI="${CI:-}" \
+    /bin/bash -c 'cd "$0" && "$@"' "$where" "$@"
+}
+
+# The builder's root: the committed tree and shared/ beside it.
+make_root
+builder=${roots[-1]}
+project="$builder/src/velmorrow"
 mkdir -p "$project"
 git -C "$repo" archive HEAD | tar -x -C "$project"
 if [ -d "$repo/../shared" ]; then
-  cp -a "$repo/../shared" "$run_root/src/shared"
+  cp -a "$repo/../shared" "$builder/src/shared"
 fi
 say "committed tree $(git -C "$repo" rev-parse --short HEAD) in $project"
-
-mount -t proc proc "$run_root/proc"
-mount -t sysfs sysfs "$run_root/sys"
-mount --bind /dev "$run_root/dev"
-mount -t devpts -o newinstance,ptmxmode=0666 devpts "$run_root/dev/pts" 2>/dev/null \
-  || mount --bind /dev/pts "$run_root/dev/pts"
-mount -t tmpfs -o mode=1777 shm "$run_root/dev/shm"
-mount --bind "$cache/debs" "$run_root/var/cache/apt/archives"
-
-# Runs a command in the root as the user's shell would, with a clean
-# environment: nothing from this machine's but CI.
-in_root() {
-  chroot "$run_root" /usr/bin/env -i HOME=/root TERM="${TERM:-dumb}" LANG=C.UTF-8 \
-    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin CI="${CI:-}" \
-    /bin/bash -c 'cd /src/velmorrow && "$@"' in_root "$@"
-}
 
 # ---------------------------------------------------------------------------
 # The two commands
 # ---------------------------------------------------------------------------
 started=$SECONDS
 say "./run.sh --shot 60 f.png"
-in_root ./run.sh --shot 60 f.png
+in_root "$builder" /src/velmorrow ./run.sh --shot 60 f.png
 python3 "$repo/scripts/check_frame.py" terrain "$project/f.png"
 say "the show ran and rendered the terrain flight ($((SECONDS - started)) s)"
 
 started=$SECONDS
 say "./test.sh ${test_args[*]}"
 status=0
-in_root ./test.sh "${test_args[@]}" || status=$?
+in_root "$builder" /src/velmorrow ./test.sh "${test_args[@]}" || status=$?
 say "./test.sh exited with $status ($((SECONDS - started)) s)"
-exit "$status"
+[ "$status" = 0 ] || exit "$status"
+
+# ---------------------------------------------------------------------------
+# The package: built in the builder's root, installed with apt into a second
+# fresh root that has none of the build's packages, played from /, removed
+# ---------------------------------------------------------------------------
+started=$SECONDS
+say "cpack -G DEB"
+in_root "$builder" /src/velmorrow/build cpack -G DEB >/dev/null
+debs=("$project"/build/velmorrow_*_amd64.deb)
+[ -f "${debs[0]}" ] || die "cpack made no velmorrow_*_amd64.deb"
+deb=${debs[0]}
+say "$(basename "$deb"): $(stat -c %s "$deb") bytes"
+
+make_root
+player=${roots[-1]}
+cp "$deb" "$player/root/"
+say "apt-get install ./$(basename "$deb") on a fresh root"
+in_root "$player" /root env DEBIAN_FRONTEND=noninteractive apt-get update -q >/dev/null
+in_root "$player" /root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "./$(basename "$deb")" >/dev/null
+in_root "$player" / dpkg-query -W -f='installed: ${Package} ${Version}, ${Installed-Size} KiB\n' velmorrow
+
+say "velmorrow --shot 60 /root/f.png and --render /root/clip.mp4 --from 60 --to 61, from /"
+in_root "$player" / velmorrow --shot 60 /root/f.png
+python3 "$repo/scripts/check_frame.py" terrain "$player/root/f.png"
+in_root "$player" / velmorrow --render /root/clip.mp4 --from 60 --to 61 2>/dev/null
+python3 "$repo/scripts/check_clip.py" "$player/root/clip.mp4" 1
+
+# Removal leaves none of the package's files, and none of its folders that
+# no other package owns.
+in_root "$player" / sh -c 'dpkg-query -L velmorrow > /root/velmorrow.files'
+in_root "$player" / env DEBIAN_FRONTEND=noninteractive apt-get remove --purge -y -q velmorrow >/dev/null
+in_root "$player" / bash -c '
+  left=0
+  while read -r path; do
+    [ "$path" = "/." ] && continue
+    [ -e "$path" ] || [ -L "$path" ] || continue
+    if [ -d "$path" ] && [ ! -L "$path" ] && dpkg-query -S "$path" >/dev/null 2>&1; then
+      continue  # a folder other packages share
+    fi
+    echo "left behind: $path" >&2
+    left=1
+  done < /root/velmorrow.files
+  exit $left'
+say "the package installed, played from / and left nothing behind ($((SECONDS - started)) s)"

@@ -120,7 +120,7 @@ std::vector<ProfilePoint> circleSection(float r, int n) {
 }
 
 // The arena's spinning sculpture. Objects 0, 1: plinth and stem (resting on
-// y = -40); 2: faceted core; 3: axle; 4 to 11: the chrome pieces (rings,
+// y = -40); 2: faceted core; 3: axle and arm; 4 to 11: the chrome pieces (rings,
 // spikes, satellites; 9 is a flat halo that stays home in the tornado).
 ModelSpec sculpture() {
     ModelSpec spec;
@@ -129,7 +129,16 @@ ModelSpec sculpture() {
     add(lathe({{0, -40}, {16, -40}, {16, -37.5f}, {13, -35}, {4, -34}, {0, -34}}, 32, 2, 1), "plinth");
     add(lathe({{0, -34}, {3.2f, -34}, {2.2f, -26}, {2.2f, -20}, {4.5f, -18.5f}, {0, -17}}, 20, 1, 1), "stem");
     add(geodesic(8.0f, 1, 0.0f), "core");
-    add(cylinder(1.0f, -17.0f, 30.0f, 10, 1, 1), "axle");
+    {
+        // The axle carries an arm out to a chrome ball at (0, 16, 32), 39.8
+        // units out at most: the camera that rides with the sculpture looks
+        // past it (towards (0, 30, 44) in the spin frame), so it stays in
+        // view while the arena turns behind it.
+        Mesh axle = cylinder(1.0f, -17.0f, 30.0f, 10, 1, 1);
+        append(axle, translated(rotated(cylinder(0.8f, 0.0f, 28.5f, 8, 1, 1), 90.0f, {1, 0, 0}), {0, 16, 0}));
+        append(axle, translated(geodesic(4.0f, 1, 0.0f), {0, 16, 32}));
+        add(axle, "axle");
+    }
     add(rotated(torus(26.0f, 2.2f, 48, 12, 4, 1), 90.0f, {1, 0, 0}), "ring_big");
     add(rotated(torus(21.0f, 1.8f, 40, 10, 4, 1), 60.0f, {0, 0, 1}), "ring_tilted");
     add(torus(17.0f, 1.5f, 36, 10, 4, 1), "ring_flat");

@@ -170,9 +170,10 @@ TEST(ArenaElementsInProcess, TheSwirlsAndTheReflectionShowOnTheLiftTopWhileItIsD
     struct Element { const char* name; TextureId texture; };
     const Element elements[] = {{"swirls", twirlTexture}, {"reflection", tennisTexture}};
     struct Case { float s; const char* what; };
+    // Shot 1 circles 150 to 200 units out and sees the lift top small (1 to
+    // 2 % of the view at best); shot 2's camera passes over it, then comes
+    // down level with the sculpture and the lift top drops out of the view.
     const Case cases[] = {
-// Shot 1 circles 150 to 200 units out and sees the lift top small
-        // (1 to 2 % of the view at best); shot 2 passes over it.
         {15.0f, "shot 2, the camera over the lift"},
         {15.5f, "shot 2, looking down past the sculpture"},
     };

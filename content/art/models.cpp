@@ -2,6 +2,7 @@
 #include "content/art/catalogue.h"
 #include "content/art/mesh.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace art {
@@ -119,7 +120,7 @@ std::vector<ProfilePoint> circleSection(float r, int n) {
 }
 
 // The arena's spinning sculpture. Objects 0, 1: plinth and stem (resting on
-// y = -40); 2: faceted core; 3: axle; 4 to 11: the chrome pieces (rings,
+// y = -40); 2: faceted core; 3: axle and arm; 4 to 11: the chrome pieces (rings,
 // spikes, satellites; 9 is a flat halo that stays home in the tornado).
 ModelSpec sculpture() {
     ModelSpec spec;
@@ -128,7 +129,16 @@ ModelSpec sculpture() {
     add(lathe({{0, -40}, {16, -40}, {16, -37.5f}, {13, -35}, {4, -34}, {0, -34}}, 32, 2, 1), "plinth");
     add(lathe({{0, -34}, {3.2f, -34}, {2.2f, -26}, {2.2f, -20}, {4.5f, -18.5f}, {0, -17}}, 20, 1, 1), "stem");
     add(geodesic(8.0f, 1, 0.0f), "core");
-    add(cylinder(1.0f, -17.0f, 30.0f, 10, 1, 1), "axle");
+    {
+        // The axle carries an arm out to a chrome ball at (0, 16, 32), 39.8
+        // units out at most: the camera that rides with the sculpture looks
+        // past it (towards (0, 30, 44) in the spin frame), so it stays in
+        // view while the arena turns behind it.
+        Mesh axle = cylinder(1.0f, -17.0f, 30.0f, 10, 1, 1);
+        append(axle, translated(rotated(cylinder(0.8f, 0.0f, 28.5f, 8, 1, 1), 90.0f, {1, 0, 0}), {0, 16, 0}));
+        append(axle, translated(geodesic(4.0f, 1, 0.0f), {0, 16, 32}));
+        add(axle, "axle");
+    }
     add(rotated(torus(26.0f, 2.2f, 48, 12, 4, 1), 90.0f, {1, 0, 0}), "ring_big");
     add(rotated(torus(21.0f, 1.8f, 40, 10, 4, 1), 60.0f, {0, 0, 1}), "ring_tilted");
     add(torus(17.0f, 1.5f, 36, 10, 4, 1), "ring_flat");
@@ -212,82 +222,158 @@ ModelSpec stage() {
     return spec;
 }
 
-// Radius of the lift column and of the dome standing on it.
-constexpr float kLiftRadius = 66.0f;
+// The arena is a bowl around a lift. Its heights (demo space, the lift at
+// rest; the scene raises the lift and the dome by up to 110 units):
+// the bowl floor at -165 out to radius 200, below the fog cone (which
+// streams up from radius 69 at -150 to 88 at -70) and below the lift top at
+// rest (-130); eight tiers rise from radius 200 to a parapet at radius 300
+// and +60, where pillars carry the floodlights. The cameras circle inside
+// this hollow: high over the tiers, down to radius 73 and 20 units over the
+// lift top, and inside the dome when the lift is up.
+constexpr float kBowlFloor = -165.0f;
+constexpr float kBowlFloorRadius = 200.0f;
+constexpr float kParapetRadius = 300.0f;
+constexpr float kParapetTop = 60.0f;
+// The lift: a tube of radius 68 (just inside the fog cone's base) whose rim,
+// a flat ring from radius 66 out, is at y = -20; the shaft in the floor
+// leaves it 4 units of play.
+constexpr float kLiftRadius = 68.0f;
+constexpr float kLiftRimInner = 66.0f;
+constexpr float kLiftTop = -20.0f;
+constexpr float kLiftBottom = -195.0f;
+constexpr float kShaftRadius = 72.0f;
+// The sculpture stands on the lift with its base at -20.1 and is mirrored
+// about this plane below itself.
+constexpr float kMirrorPlane = -20.15f;
 
-// The dome on the lift: an open cage of twelve flat ribs from the lift's rim
-// to a small crown, braced by four rings, so the chrome sculpture inside shows
-// between the bars (the dome writes depth, so a closed shell would hide it).
-// Rim radius 66 at y = -20, crown at y = -20 + 84 sin 80 degrees.
+// Centre line of the dome's ribs as (radius, height), u from the rim (0) to
+// the crown (1). A barrel: from radius 64 on the lift top it swells to 69.5
+// at y = 35, then closes over the sculpture to a crown ring at y = 98.7. The
+// camera that rides with the sculpture circles inside it (radius up to 62
+// at y = 33, 50 at y = 55); the one that follows the sculpture passes
+// outside it at radius 73 level with its foot and again beside its shoulder.
+ProfilePoint domeProfile(float u) {
+    const float bottom = 0.45f;  // share of u below the widest point
+    // The ribs stop at a crown ring of radius 14, left open: the last shot's
+    // camera climbs out through it along the axis.
+    const float crown = std::acos(14.0f / 69.5f);
+    if (u < bottom) {
+        const float k = u / bottom;
+        return {64.0f + 5.5f * std::sin(0.5f * kPi * k), kLiftTop + 55.0f * k};
+    }
+    const float theta = crown * (u - bottom) / (1.0f - bottom);
+    return {69.5f * std::cos(theta), 35.0f + 65.0f * std::sin(theta)};
+}
+
+// The dome on the lift: an open cage of twelve slim ribs along domeProfile,
+// braced by rings, over a glass floor. The scene draws the dome (half
+// transparent, writing depth) before the swirls on the lift top and the
+// sculpture's reflection, which it paints without depth over whatever is
+// there: the glass floor, at the mirror plane and inside the lift's
+// rim ring, keeps the lift's inside and the shaft below (drawn later) from
+// covering them, and is what they are seen on.
 Mesh latticeDome() {
-    const float height = 84.0f, top = 80.0f * kPi / 180.0f;
     Mesh dome;
     for (int k = 0; k < 12; ++k) {
-        Mesh rib = parametric(28, 8, 8.0f, 1.0f, [&](float u, float v) {
-            const float theta = top * u, around = 2.0f * kPi * v;
-            const V3 centre{kLiftRadius * std::cos(theta), -20.0f + height * std::sin(theta), 0.0f};
-            const V3 normal = normalized(V3{std::cos(theta) / kLiftRadius, std::sin(theta) / height, 0.0f});
-            return centre + normal * (1.2f * std::cos(around)) + V3{0.0f, 0.0f, 3.2f * std::sin(around)};
+        Mesh rib = parametric(32, 6, 8.0f, 1.0f, [](float u, float v) {
+            const float du = 0.01f;
+            const ProfilePoint p = domeProfile(u);
+            const ProfilePoint q = domeProfile(std::min(u + du, 1.0f)), o = domeProfile(std::max(u - du, 0.0f));
+            // Outward normal of the centre line in the (r, y) plane.
+            const V3 normal = normalized(V3{q.y - o.y, o.r - q.r, 0.0f});
+            const float around = 2.0f * kPi * v;
+            return V3{p.r, p.y, 0.0f} + normal * (0.9f * std::cos(around)) + V3{0.0f, 0.0f, 1.4f * std::sin(around)};
         });
         append(dome, rotated(rib, 30.0f * k, {0, 1, 0}));
     }
-    for (float degrees : {0.0f, 28.0f, 55.0f, 80.0f}) {
-        const float theta = degrees * kPi / 180.0f;
-        const float lift = degrees == 0.0f ? 2.0f : 0.0f;  // the rim ring rests on the lift top
-        append(dome, translated(torus(kLiftRadius * std::cos(theta), 2.0f, 72, 8, 12.0f, 1.0f),
-                                {0, -20.0f + lift + height * std::sin(theta), 0}));
+    // Rings at the foot (resting on the lift rim), the waist, the shoulder
+    // and the crown.
+    for (float u : {0.0f, 0.3f, 0.72f, 1.0f}) {
+        const ProfilePoint p = domeProfile(u);
+        const float lift = u == 0.0f ? 1.5f : 0.0f;
+        append(dome, translated(torus(p.r, 1.5f, 72, 8, 12.0f, 1.0f), {0, p.y + lift, 0}));
     }
+    // The glass samples one spot of the coin picture, a gap between coins:
+    // dark violet, so that the swirls and the reflection stand out on it.
+    Mesh glass = annulus(0.0f, kLiftRimInner, kMirrorPlane, 64, true, 1.0f);
+    for (MeshVertex& v : glass.vertices) {
+        v.u = 0.0f;
+        v.v = 1.0f / 16.0f;
+    }
+    append(dome, glass);
     return dome;
 }
 
-// The arena. Floor at y = -20 around a pit (radius 95, floor at -160); tiers
-// and a wall out to radius 252; pillars with light heads. Object 22: the dome
-// on the lift top; 24: the lift, a column whose top is at y = -20.
+// The lift: an open-topped tube. Its rim is a flat ring (radius 66 to 68)
+// with a short inner lip; inside it there is no lid, only the dome's glass
+// floor. Its body reaches below the bowl floor even when raised.
+Mesh liftTube() {
+    Mesh lift = lathe({{kLiftRadius, kLiftBottom}, {kLiftRadius, kLiftTop}, {kLiftRimInner, kLiftTop},
+                       {kLiftRimInner, kLiftTop - 3.0f}},
+                      64, 12.0f, 2.0f);
+    // Raised bands down the body, 0.8 proud of it.
+    for (float y : {-45.0f, -80.0f, -115.0f, -150.0f}) {
+        append(lift, translated(ring(kLiftRadius, {{-0.5f, -2.0f}, {0.8f, -2.0f}, {0.8f, 2.0f}, {-0.5f, 2.0f}}, 64,
+                                     12.0f, 1.0f),
+                                {0, y, 0}));
+    }
+    return lift;
+}
+
 ModelSpec arena() {
     ModelSpec spec;
     spec.materials.push_back({"arena"});
     spec.materials.push_back({"coin"});
-    std::vector<Mesh> o(25);
-    o[0] = annulus(95.0f, 205.0f, -20.0f, 64, true, 16.0f);
-    o[1] = lathe({{95, -20}, {95, -160}}, 64, 16.0f, 2.0f);
-    o[2] = annulus(0.0f, 95.0f, -160.0f, 64, true, 8.0f);
-    o[3] = ring(97.0f, {{-2.0f, -20.0f}, {2.0f, -20.0f}, {2.0f, -17.0f}, {-2.0f, -17.0f}}, 64, 16.0f, 1.0f);
-    for (int k = 0; k < 4; ++k) {
-        float rIn = 205.0f + 10.0f * k, rOut = rIn + 10.0f;
-        float yPrev = -20.0f + 14.0f * k, yTop = yPrev + 14.0f;
-        o[4 + k] = lathe({{rOut, yTop}, {rIn, yTop}, {rIn, yPrev}}, 64, 16.0f, 1.0f);
+    std::vector<Mesh> o(30);
+    o[0] = planarUv(annulus(kShaftRadius + 4.0f, kBowlFloorRadius, kBowlFloor, 96, true, 1.0f), 1.0f / 24.0f);
+    // The shaft's collar and its lining, going down out of sight.
+    o[1] = ring(kShaftRadius + 2.0f, {{-2.0f, 0.0f}, {2.0f, 0.0f}, {2.0f, 3.0f}, {-2.0f, 3.0f}}, 64, 16.0f, 1.0f);
+    o[1] = translated(o[1], {0, kBowlFloor, 0});
+    o[2] = lathe({{kShaftRadius, kBowlFloor}, {kShaftRadius, kBowlFloor - 30.0f}}, 64, 16.0f, 2.0f);
+    // Raised rings on the floor (flat paint would fight with the floor's depth).
+    for (float r : {112.0f, 150.0f, 188.0f}) {
+        append(o[3], translated(ring(r, {{-1.5f, 0.0f}, {1.5f, 0.0f}, {1.5f, 0.6f}, {-1.5f, 0.6f}}, 96, 24.0f, 1.0f),
+                                {0, kBowlFloor, 0}));
     }
-    o[8] = lathe({{252, 36}, {252, 92}, {245, 92}, {245, 36}}, 64, 16.0f, 1.0f);
-    o[9] = translated(torus(248.5f, 2.5f, 96, 8, 24.0f, 1.0f), {0, 93.0f, 0});
+    // Eight tiers, two to an object: risers facing the centre, treads up.
+    const int tiers = 8;
+    const float run = (kParapetRadius - kBowlFloorRadius) / tiers, rise = (kParapetTop - kBowlFloor) / tiers;
+    for (int k = 0; k < tiers; ++k) {
+        const float rIn = kBowlFloorRadius + run * k, rOut = rIn + run;
+        const float yPrev = kBowlFloor + rise * k, yTop = yPrev + rise;
+        append(o[4 + k / 2], lathe({{rOut, yTop}, {rIn, yTop}, {rIn, yPrev}}, 96, 24.0f, 1.0f));
+    }
+    // The parapet round the top tier and its cornice.
+    o[8] = lathe({{kParapetRadius + 20.0f, kParapetTop}, {kParapetRadius + 20.0f, kParapetTop + 22.0f},
+                  {kParapetRadius, kParapetTop + 22.0f}, {kParapetRadius, kParapetTop}},
+                 96, 24.0f, 1.0f);
+    o[9] = translated(torus(kParapetRadius + 4.0f, 2.5f, 128, 8, 32.0f, 1.0f), {0, kParapetTop + 23.0f, 0});
+    // Eight pillars on the parapet carrying floodlights tilted at the centre.
     for (int k = 0; k < 8; ++k) {
-        float a = (k + 0.5f) * 2.0f * kPi / 8.0f;
-        Mesh pillar = chamferBox({6, 85, 6}, 1.5f, 1.0f / 24.0f);
-        pillar = rotated(translated(pillar, {236.0f, 65.0f, 0}), -a * 180.0f / kPi, {0, 1, 0});
-        o[10 + k] = pillar;
-        Mesh head = chamferBox({4, 9, 16}, 1.2f, 1.0f / 16.0f);
-        head = rotated(head, 25.0f, {0, 0, 1});  // tilted towards the centre
-        append(o[18], rotated(translated(head, {228.0f, 156.0f, 0}), -a * 180.0f / kPi, {0, 1, 0}));
+        const float degrees = (k + 0.5f) * 45.0f;
+        Mesh pillar = chamferBox({6, 40, 6}, 1.5f, 1.0f / 24.0f);
+        o[10 + k] = rotated(translated(pillar, {kParapetRadius + 10.0f, kParapetTop + 62.0f, 0}), -degrees, {0, 1, 0});
+        Mesh head = rotated(chamferBox({4, 9, 16}, 1.2f, 1.0f / 16.0f), 35.0f, {0, 0, 1});
+        append(o[18], rotated(translated(head, {kParapetRadius + 4.0f, kParapetTop + 110.0f, 0}), -degrees, {0, 1, 0}));
     }
-    o[19] = translated(torus(236.0f, 1.4f, 96, 6, 24.0f, 1.0f), {0, 146.0f, 0});
-    o[20] = annulus(128.0f, 132.0f, -19.8f, 64, true, 8.0f);
-    append(o[20], annulus(168.0f, 172.0f, -19.8f, 64, true, 8.0f));
+    o[19] = translated(torus(kParapetRadius + 10.0f, 1.4f, 128, 6, 32.0f, 1.0f), {0, kParapetTop + 92.0f, 0});
+    // Guard posts with lamps round the shaft, and the rails between them.
     for (int k = 0; k < 16; ++k) {
-        float a = 2.0f * kPi * k / 16.0f;
-        append(o[21], translated(cylinder(1.2f, -20.0f, -11.0f, 8, 1, 1), {101.0f * std::cos(a), 0, 101.0f * std::sin(a)}));
-        append(o[21], translated(uvSphere(1.8f, 8, 6, 1, 1), {101.0f * std::cos(a), -10.0f, 101.0f * std::sin(a)}));
+        const float a = 2.0f * kPi * k / 16.0f;
+        const V3 at{(kShaftRadius + 10.0f) * std::cos(a), 0.0f, (kShaftRadius + 10.0f) * std::sin(a)};
+        append(o[20], translated(cylinder(1.2f, kBowlFloor, kBowlFloor + 12.0f, 8, 1, 1), at));
+        append(o[21], translated(uvSphere(1.8f, 8, 6, 1, 1), at + V3{0.0f, kBowlFloor + 13.0f, 0.0f}));
     }
     o[22] = latticeDome();
-    for (float y : {-60.0f, -100.0f, -140.0f}) {
-        append(o[23], translated(torus(94.0f, 1.5f, 64, 6, 16.0f, 1.0f), {0, y, 0}));
+    for (float y : {kBowlFloor + 5.0f, kBowlFloor + 10.0f}) {
+        append(o[23], translated(torus(kShaftRadius + 10.0f, 0.6f, 96, 6, 16.0f, 1.0f), {0, y, 0}));
     }
-    // Narrower than the fog cone around it (radius 69 to 88), which would
-    // otherwise stream up inside the column.
-    o[24] = lathe({{0, -152}, {kLiftRadius, -152}, {kLiftRadius, -23}, {kLiftRadius - 3, -20}, {46, -20}, {44, -21},
-                   {38, -21}, {36, -20}, {0, -20}},
-                  64, 12.0f, 2.0f);
-    const char* names[25] = {"floor", "pit_wall", "pit_floor", "pit_rim", "tier_1", "tier_2", "tier_3", "tier_4", "wall",
-                             "cornice", "pillar_1", "pillar_2", "pillar_3", "pillar_4", "pillar_5", "pillar_6", "pillar_7",
-                             "pillar_8", "floodlights", "lamp_ring", "markings", "guard_posts", "dome", "pit_rails", "lift"};
+    o[24] = liftTube();
+    o.resize(25);
+    const char* names[25] = {"floor", "collar", "shaft", "floor_rings", "tiers_1", "tiers_2", "tiers_3", "tiers_4",
+                             "parapet", "cornice", "pillar_1", "pillar_2", "pillar_3", "pillar_4", "pillar_5",
+                             "pillar_6", "pillar_7", "pillar_8", "floodlights", "lamp_ring", "guard_posts",
+                             "guard_lamps", "dome", "rails", "lift"};
     for (int k = 0; k < 25; ++k) {
         spec.objects.push_back(named(o[k], names[k], k == 22 ? "coin" : "arena"));
     }

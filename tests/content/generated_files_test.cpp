@@ -67,6 +67,18 @@ bool rayHitsTriangle(const Vec3& from, const Vec3& dir, const Vec3& a, const Vec
     return u >= 0.0 && v >= 0.0 && u + v <= 1.0 && along > 0.0;
 }
 
+// Number of the object's faces that the ray from `from` along `dir` crosses.
+int facesCrossed(const Object3ds& o, const Vec3& from, const Vec3& dir) {
+    int crossed = 0;
+    for (int k = 0; k < o.faceCount; ++k) {
+        crossed += rayHitsTriangle(from, dir, o.vertices[o.faces[k].a], o.vertices[o.faces[k].b],
+                                   o.vertices[o.faces[k].c])
+                       ? 1
+                       : 0;
+    }
+    return crossed;
+}
+
 // Share of sight lines from `from` (a grid of directions above the horizon)
 // that cross no face of the object.
 double openShare(const Object3ds& o, const Vec3& from) {
@@ -309,23 +321,27 @@ TEST(GeneratedModels, BeamWidensAlongMinusZ) {
     EXPECT_NEAR(wide, 20.0f, 2.0f);
 }
 
-// Arena: the lift (object 24) is a column whose top is at the floor, y = -20,
-// narrower than the fog cone around it; the dome (22) stands on it with a
-// radius of about 70, open enough to show the sculpture; the base of the
-// sculpture rests at y = -40 and its spinning part stays within 40 units.
+// Arena: the lift (object 24) is an open-topped tube whose rim is at
+// y = -20, narrower than the fog cone around it, reaching below the bowl
+// floor when raised; the dome (22) stands on it with a radius of about 70,
+// open enough to show the sculpture, over a glass floor at the mirror plane
+// (-20.15) that the swirls and the reflection are painted on; the base of
+// the sculpture rests at y = -40 and its spinning part stays within 40 units.
 TEST(GeneratedModels, ArenaLiftDomeAndSculptureFit) {
     LoadedModel arena(dataPath("arena.3ds"));
     ASSERT_TRUE(arena.ok);
     ASSERT_GE(arena.model->objectCount, 25);
+    // The bowl floor lies below the fog cone's base (y = -150, sprites up to
+    // 10 units across) and so below the lift top at rest (-130).
+    Span floorY = span(arena.object(0), &Vec3::y);
+    EXPECT_LT(floorY.hi, -160.0f);
     Span liftY = span(arena.object(24), &Vec3::y);
     EXPECT_NEAR(liftY.hi, -20.0f, 0.01f);
-    EXPECT_LT(liftY.lo, -130.0f);  // deep enough to stay a column when lowered 110 units
+    EXPECT_LT(liftY.lo, floorY.hi);  // the raised lift still stands on the bowl floor
     Span domeY = span(arena.object(22), &Vec3::y), domeX = span(arena.object(22), &Vec3::x);
     EXPECT_NEAR(domeY.lo, -20.0f, 0.5f);
     EXPECT_NEAR(domeX.hi, 70.0f, 5.0f);
     EXPECT_GT(domeY.hi, -20.0f + 19.9f + 40.0f);  // over the spinning sculpture
-    Span floorY = span(arena.object(0), &Vec3::y);
-    EXPECT_NEAR(floorY.hi, -20.0f, 0.01f);
     // The fog cone streams up from radius 69 to 88 around the lift: the
     // column stays inside it.
     Span liftX = span(arena.object(24), &Vec3::x);
@@ -333,6 +349,30 @@ TEST(GeneratedModels, ArenaLiftDomeAndSculptureFit) {
     // The dome writes depth before the sculpture inside it is drawn: from the
     // sculpture's centre at least half the sight lines pass between its bars.
     EXPECT_GT(openShare(arena.object(22), Vec3{0.0f, 19.9f, 0.0f}), 0.5);
+    // Looking straight down into the lift's rim: no lid of the lift, and the
+    // dome's floor, facing up, at the mirror plane.
+    for (float r : {3.0f, 25.0f, 50.0f, 56.0f}) {
+        for (int k = 0; k < 8; ++k) {
+            const float angle = 0.8f * k + 0.05f;
+            const Vec3 from{r * std::cos(angle), 0.0f, r * std::sin(angle)};
+            const Vec3 down{0.0f, -1.0f, 0.0f};
+            SCOPED_TRACE("looking down at radius " + std::to_string(r));
+            EXPECT_EQ(facesCrossed(arena.object(24), from, down), 0);
+            const Object3ds& dome = arena.object(22);
+            int floors = 0;
+            for (int f = 0; f < dome.faceCount; ++f) {
+                const Vec3 &a = dome.vertices[dome.faces[f].a], &b = dome.vertices[dome.faces[f].b],
+                           &c = dome.vertices[dome.faces[f].c];
+                if (rayHitsTriangle(from, down, a, b, c)) {
+                    const float upward = (b.z - a.z) * (c.x - a.x) - (b.x - a.x) * (c.z - a.z);
+                    EXPECT_NEAR(a.y, -20.15f, 0.01f);
+                    EXPECT_GT(upward, 0.0f);
+                    ++floors;
+                }
+            }
+            EXPECT_EQ(floors, 1);
+        }
+    }
 
     LoadedModel tennis(dataPath("tennis.3ds"));
     ASSERT_TRUE(tennis.ok);

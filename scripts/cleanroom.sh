@@ -188,7 +188,7 @@ make_root() {
   cp -L /etc/resolv.conf "$dir/etc/resolv.conf" 2>/dev/null || true
   cp -L /etc/hosts "$dir/etc/hosts"
   # Downloads only, as hard links: each root installs them anew.
-  cp -al "$cache/debs/." "$dir/var/cache/apt/archives/"
+  cp -aln "$cache/debs/." "$dir/var/cache/apt/archives/"
   mount -t proc proc "$dir/proc"
   mount -t sysfs sysfs "$dir/sys"
   mount --bind /dev "$dir/dev"

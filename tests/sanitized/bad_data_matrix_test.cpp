@@ -1,8 +1,9 @@
 // Every data file that the show's start-up opens, replaced in turn by each kind
-// of damage (missing among them). The program, built with AddressSanitizer and
-// UndefinedBehaviorSanitizer, must then either refuse to start ("Failed to
-// init.", exit code 1) or, where the readers accept the file, load and render;
-// never crash, hang or make a sanitizer report. The files are found by
+// of damage (missing among them). The program must then either refuse to
+// start ("Failed to init.", exit code 1) or, where the readers accept the
+// file, load and render; never crash or hang. Whatever may load and draw runs
+// in the program built with AddressSanitizer and UndefinedBehaviorSanitizer,
+// which must make no report; the refusals run in the release program. The files are found by
 // watching one complete start-up, so files that new scenes load are covered
 // without a list to keep. One sanitized process per processor takes the cases
 // in turn, each a fresh start-up in a show directory of its own; the files a
@@ -405,16 +406,32 @@ protected:
         return true;
     }
 
-    // Runs the sanitized program in each directory, in turn, one process
-    // per processor.
-    static std::vector<programruns::RunResult> runIn(const fs::path& root, const std::vector<fs::path>& directories) {
-        const std::string command = programruns::sanitizerEnvironment() + " '" VELMORROW_SANITIZED_BINARY
-                                    "' --shot " + std::to_string(lateShowTime()) + " frame.png --size 96x64";
-        std::vector<std::string> jobs;
-        for (const fs::path& dir : directories) {
-            jobs.push_back("--in '" + dir.string() + "'");
+    // Runs the program in each directory, in turn, one process per
+    // processor: the sanitized program where `sanitized` says so, else the
+    // release one. Results in the order of the directories.
+    static std::vector<programruns::RunResult> runIn(const fs::path& root, const std::vector<fs::path>& directories,
+                                                     const std::vector<bool>& sanitized) {
+        const std::string shot = " --shot " + std::to_string(lateShowTime()) + " frame.png --size 96x64";
+        std::vector<programruns::RunResult> results(directories.size());
+        for (const bool withSanitizers : {true, false}) {
+            std::vector<std::string> jobs;
+            std::vector<size_t> indices;
+            for (size_t i = 0; i < directories.size(); ++i) {
+                if (sanitized[i] == withSanitizers) {
+                    jobs.push_back("--in '" + directories[i].string() + "'");
+                    indices.push_back(i);
+                }
+            }
+            const std::string command = withSanitizers ? programruns::sanitizerEnvironment() +
+                                                             " '" VELMORROW_SANITIZED_BINARY "'" + shot
+                                                       : "'" VELMORROW_BINARY "'" + shot;
+            const std::vector<programruns::RunResult> ran =
+                programruns::runInTurn(root, command, jobs, programruns::workerCount(), 900);
+            for (size_t k = 0; k < indices.size(); ++k) {
+                results[indices[k]] = ran[k];
+            }
         }
-        return programruns::runInTurn(root, command, jobs, programruns::workerCount(), 900);
+        return results;
     }
 
     // A show time in the last scene: the frame replays every scene's first
@@ -456,19 +473,26 @@ TEST_P(BadData, StartUpRefusesOrPlaysCleanly) {
     for (const std::string& name : names) {
         (damage.expected(roleOf(name)) == Outcome::Loads ? loading : alone).push_back(name);
     }
+    // A start-up that must refuse stops in the reader of the damaged file,
+    // which the fuzz targets already run under the sanitizers on far more
+    // damage than this: those cases run the release program (four times
+    // cheaper). Whatever may load and draw runs sanitized.
     std::vector<fs::path> directories;
+    std::vector<bool> sanitized;
     for (const std::string& name : alone) {
         std::string why;
         ASSERT_TRUE(prepareCase(root / name, damage, {name}, why)) << why;
         directories.push_back(root / name);
+        sanitized.push_back(damage.expected(roleOf(name)) != Outcome::Refused);
     }
     const fs::path together = root / "all-that-load";
     if (!loading.empty()) {
         std::string why;
         ASSERT_TRUE(prepareCase(together, damage, loading, why)) << why;
         directories.push_back(together);
+        sanitized.push_back(true);
     }
-    std::vector<programruns::RunResult> results = runIn(root, directories);
+    std::vector<programruns::RunResult> results = runIn(root, directories, sanitized);
 
     auto refusedCleanly = [](const programruns::RunResult& run) {
         return run.exitCode == 1 && run.errors.find("Failed to init.") != std::string::npos;
@@ -501,7 +525,7 @@ TEST_P(BadData, StartUpRefusesOrPlaysCleanly) {
                 ASSERT_TRUE(prepareCase(root / name, damage, {name}, why)) << why;
                 each.push_back(root / name);
             }
-            const std::vector<programruns::RunResult> eachResult = runIn(root, each);
+            const std::vector<programruns::RunResult> eachResult = runIn(root, each, std::vector<bool>(each.size(), true));
             for (size_t i = 0; i < loading.size(); ++i) {
                 check(loading[i], eachResult[i], each[i]);
             }

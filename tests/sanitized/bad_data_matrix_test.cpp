@@ -5,9 +5,9 @@
 // in the program built with AddressSanitizer and UndefinedBehaviorSanitizer,
 // which must make no report; the refusals run in the release program. The files are found by
 // watching one complete start-up, so files that new scenes load are covered
-// without a list to keep. One sanitized process per processor takes the cases
-// in turn, each a fresh start-up in a show directory of its own; the files a
-// damage must not stop are damaged all together, in one start-up.
+// without a list to keep. One process per processor takes the cases in turn,
+// each a fresh start-up in a show directory of its own; the files a damage
+// may leave loading are first damaged all together, in one start-up.
 #include "app/timeline.h"
 #include "assets/jpeg_reader.h"
 #include "support/program_runs.h"
@@ -466,12 +466,14 @@ TEST_P(BadData, StartUpRefusesOrPlaysCleanly) {
     ASSERT_FALSE(names.empty());
 
     const fs::path root = scratch->path() / damage.name;
-    // The files that must load with this damage take it all at once, in one
-    // directory: one start-up reads and draws every one of them. The others
-    // stop start-up (or may), so each needs a start-up of its own.
+    // The files that may load with this damage first take it all at once, in
+    // one directory: when that start-up plays cleanly, it read and drew every
+    // one of them. When it does not (one of them may rightly stop start-up),
+    // each runs alone. The files that must stop start-up each need a
+    // start-up of their own.
     std::vector<std::string> loading, alone;
     for (const std::string& name : names) {
-        (damage.expected(roleOf(name)) == Outcome::Loads ? loading : alone).push_back(name);
+        (damage.expected(roleOf(name)) == Outcome::Refused ? alone : loading).push_back(name);
     }
     // A start-up that must refuse stops in the reader of the damaged file,
     // which the fuzz targets already run under the sanitizers on far more
@@ -515,9 +517,10 @@ TEST_P(BadData, StartUpRefusesOrPlaysCleanly) {
     }
     if (!loading.empty()) {
         const programruns::RunResult& run = results.back();
-        if (!playedCleanly(run, together) || !programruns::sanitizerReport(run.errors).empty()) {
-            // Which of them fails: each again with this damage alone.
-            std::printf("%zu damaged files together did not play cleanly (%s); each alone:\n", loading.size(),
+        const bool clean = programruns::sanitizerReport(run.errors).empty();
+        if (!playedCleanly(run, together) || !clean) {
+            // Which of them stops start-up or fails: each again alone.
+            std::printf("%zu damaged files together did not play (%s); each alone:\n", loading.size(),
                         programruns::describe(run).c_str());
             std::vector<fs::path> each;
             for (const std::string& name : loading) {
@@ -529,7 +532,13 @@ TEST_P(BadData, StartUpRefusesOrPlaysCleanly) {
             for (size_t i = 0; i < loading.size(); ++i) {
                 check(loading[i], eachResult[i], each[i]);
             }
-            ADD_FAILURE() << "the files that load with " << damage.name << " did not play cleanly together";
+            // Together they may stop start-up (cleanly) only when one of them may.
+            bool anyMayStop = false;
+            for (const std::string& name : loading) {
+                anyMayStop = anyMayStop || damage.expected(roleOf(name)) == Outcome::EitherCleanly;
+            }
+            EXPECT_TRUE(clean && anyMayStop && refusedCleanly(run))
+                << "the files that may load with " << damage.name << ", together: " << programruns::describe(run);
         }
     }
     std::printf("%zu files, %s\n", names.size(), damage.name);

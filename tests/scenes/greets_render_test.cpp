@@ -202,7 +202,7 @@ TEST(GreetSparklesInProcess, GlowUnderTheViewAlignedLight) {
 // textures would be mirrored or shifted), with the model-view matrix current
 // and depth writes on.
 TEST(GreetsInProcess, EveryFrameLeavesTheFinaleItsWindingAndTextureMatrix) {
-    ASSERT_TRUE(ensureShowLoaded()) << "the show did not load (is data/ generated?)";
+    ASSERT_TRUE(testgl::loadFreshShow()) << "the show did not load (is data/ generated?)";
     struct Case { float t; const char* what; };
     const Case cases[] = {
         {258.0f + 22.0f, "greetings 1 and 2"},

@@ -244,10 +244,12 @@ TEST(SceneRender, TheTornadoColumnStandsInTheMiddleOfTheFrame) {
     }
 }
 
-using testgl::ensureShowLoaded;
+// Each in-process test starts from a fresh start-up, as in a process of its
+// own: what they check depends on the frames drawn before theirs.
+using testgl::loadFreshShow;
 
 TEST(SceneRenderInProcess, TheTunnelLeavesTheTextureMatrixAtIdentity) {
-    ASSERT_TRUE(ensureShowLoaded()) << "the show did not load (is data/ generated?)";
+    ASSERT_TRUE(loadFreshShow()) << "the show did not load (is data/ generated?)";
     replayStateBefore(104.0f, 60.0f);
     renderFrameAt(104.0f);
     float m[16];
@@ -281,7 +283,7 @@ void lookAtMatrix(const double eye[3], const double centre[3], const double up[3
 // One test, so that the scene's first frame (which switches fog off for good)
 // runs after the earlier scenes' frames in this process, as in the show.
 TEST(SceneRenderInProcess, TheBlobSceneStartsAtEyeKeyOneAndLeavesTheArenaItsState) {
-    ASSERT_TRUE(ensureShowLoaded()) << "the show did not load (is data/ generated?)";
+    ASSERT_TRUE(loadFreshShow()) << "the show did not load (is data/ generated?)";
     replayStateBefore(129.0f, 60.0f);
     renderFrameAt(129.0f);
     // The frame ends with the camera alone on the model-view stack.
@@ -334,7 +336,7 @@ TEST(SceneRenderInProcess, TheBlobSceneStartsAtEyeKeyOneAndLeavesTheArenaItsStat
 TEST(SceneRenderInProcess, ArenaBeamLeavesAdditiveBlendingForTheNextFrame) {
     // The sky and the lift under-layer set no blending: after a frame with
     // the search light they draw additively, after one without they do not.
-    ASSERT_TRUE(ensureShowLoaded()) << "the show did not load (is data/ generated?)";
+    ASSERT_TRUE(loadFreshShow()) << "the show did not load (is data/ generated?)";
     struct Case {
         const char* name;
         float t;
@@ -363,7 +365,7 @@ TEST(SceneRenderInProcess, ArenaBeamLeavesAdditiveBlendingForTheNextFrame) {
 // The tornado's first frame looks from (150, 0, 0) at (5, 5, 0); every frame
 // leaves the letterbox scissor box and the state the greets scene inherits.
 TEST(SceneRenderInProcess, TheTornadoStartsAtItsCameraAndLeavesTheLetterboxScissor) {
-    ASSERT_TRUE(ensureShowLoaded()) << "the show did not load (is data/ generated?)";
+    ASSERT_TRUE(loadFreshShow()) << "the show did not load (is data/ generated?)";
     replayStateBefore(228.5f, 60.0f);
     renderFrameAt(228.5f);
     float actual[16];

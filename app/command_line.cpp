@@ -62,6 +62,9 @@ const char* usageText() {
            "  --to T        end of the stretch (default 381)\n"
            "  --crf Q       video quality of --render, 0 (best) to 51 (default 18)\n"
            "  --json FILE   benchmark results as JSON\n"
+           "  --in DIR      with --shot: render it in show directory DIR (its data/, FILE there)\n"
+           "--shot and --in may be repeated: every shot in every directory, in turn, in one\n"
+           "process, each from a fresh start-up, with a line on stderr before and after each.\n"
            "--render writes FILE.mp4 beside a temporary file and renames it when done;\n"
            "Ctrl+C ends it early with a shorter, playable video.\n"
            "\n"
@@ -101,16 +104,21 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
         } else if (arg == "--setup-only") {
             if (!setMode(RunMode::SetupOnly, arg)) return false;
         } else if (arg == "--shot") {
-            if (!setMode(RunMode::Shot, arg)) return false;
+            // Repeated, it asks for more frames, each from a start-up of its own.
+            if (out.shots.empty() && !setMode(RunMode::Shot, arg)) return false;
             const std::string* t = value("a time in seconds and a file name");
             if (!t) return false;
-            if (!parseNumber(*t, out.time) || out.time < 0.0f) {
+            CommandLine::Shot shot;
+            if (!parseNumber(*t, shot.time) || shot.time < 0.0f) {
                 error = "--shot: '" + *t + "' is not a time in seconds";
                 return false;
             }
             const std::string* file = value("a file name after the time");
             if (!file) return false;
-            out.file = *file;
+            shot.file = *file;
+            out.shots.push_back(shot);
+            out.time = out.shots.front().time;
+            out.file = out.shots.front().file;
         } else if (arg == "--bench") {
             if (!setMode(RunMode::Bench, arg)) return false;
         } else if (arg == "--render") {
@@ -168,6 +176,10 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
                 return false;
             }
             startGiven = true;
+        } else if (arg == "--in") {
+            const std::string* dir = value("a show directory");
+            if (!dir) return false;
+            out.showDirectories.push_back(*dir);
         } else if (arg == "--json") {
             const std::string* file = value("a file name");
             if (!file) return false;
@@ -183,6 +195,10 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
     }
     if (startGiven && out.mode != RunMode::Show) {
         error = "--start only goes with the show itself";
+        return false;
+    }
+    if (!out.showDirectories.empty() && out.mode != RunMode::Shot) {
+        error = "--in only goes with --shot";
         return false;
     }
     if (out.mode == RunMode::Render) {

@@ -20,6 +20,15 @@ struct CommandLine {
     std::string jsonFile;    // --json FILE
     int crf = 18;            // --crf Q (video quality, 0 best .. 51 worst)
     float start = 0.0f;      // --start T (the show from T)
+    // Every --shot T FILE given, in order (time and file above are the first).
+    struct Shot {
+        float time = 0.0f;
+        std::string file;
+    };
+    std::vector<Shot> shots;
+    // --in DIR (repeatable, with --shot): show directories to render the shots
+    // in, one after another; FILE is then taken relative to each of them.
+    std::vector<std::string> showDirectories;
 };
 
 // Parses argv; on failure returns false with a one-line reason in `error`.

@@ -11,6 +11,7 @@
 #include "app/show.h"
 #include "platform/memory.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -23,12 +24,46 @@ constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
 // --shot: the frame at show time T, as a live run would show it.
-int runShot(const CommandLine& options) {
+int runShot(float time, const std::string& file, const CommandLine& options) {
     std::vector<uint8_t> pixels;
-    if (!renderShot(options.time, options.width, options.height, options.fps, pixels)) {
+    if (!renderShot(time, options.width, options.height, options.fps, pixels)) {
         return kExitFailure;
     }
-    return writePngRgb(options.file, options.width, options.height, pixels) ? 0 : kExitFailure;
+    return writePngRgb(file, options.width, options.height, pixels) ? 0 : kExitFailure;
+}
+
+// Several --shot options, or --in: every shot in every show directory in
+// turn, each from a fresh window, start-up and teardown, so that many frames
+// or data folders (the damaged copies of the tests) cost one process. The
+// numbered lines around each shot tell which exit code a --shot alone would
+// have had, and whose messages lie between them. The worst code is returned.
+int runShotsInTurn(const CommandLine& options) {
+    const std::vector<std::string> directories =
+        options.showDirectories.empty() ? std::vector<std::string>{""} : options.showDirectories;
+    int worst = 0;
+    int number = 0;
+    for (const std::string& directory : directories) {
+        std::error_code error;
+        if (!directory.empty()) {
+            std::filesystem::current_path(directory, error);
+        }
+        for (const CommandLine::Shot& shot : options.shots) {
+            ++number;
+            std::fprintf(stderr, "velmorrow: shot %d at %g s%s%s\n", number, shot.time,
+                         directory.empty() ? "" : " in ", directory.c_str());
+            std::fflush(stderr);
+            int code = kExitFailure;
+            if (error) {
+                std::fprintf(stderr, "velmorrow: cannot enter %s: %s\n", directory.c_str(), error.message().c_str());
+            } else {
+                code = runShot(shot.time, shot.file, options);
+            }
+            std::fprintf(stderr, "velmorrow: shot %d: exit %d\n", number, code);
+            std::fflush(stderr);
+            worst = std::max(worst, code);
+        }
+    }
+    return worst;
 }
 
 // --setup-only: the setup dialog and the decoded settings, for checking the
@@ -57,12 +92,23 @@ bool readsShowData(RunMode mode) {
 // Keeps the user's file names relative to where the program was started,
 // then moves to the directory that holds the show's data (see
 // show_directory.h). A missing data/ folder is reported when start-up fails.
+// With --in, the directories are anchored instead, FILE stays relative to
+// each of them, and each is entered in turn.
 void prepareShowDirectory(CommandLine& options) {
     std::error_code error;
     const std::string start = std::filesystem::current_path(error).string();
+    if (!options.showDirectories.empty()) {
+        for (std::string& directory : options.showDirectories) {
+            directory = error ? directory : anchorUserPath(directory, start);
+        }
+        return;
+    }
     if (!error) {
         options.file = anchorUserPath(options.file, start);
         options.jsonFile = anchorUserPath(options.jsonFile, start);
+        for (CommandLine::Shot& shot : options.shots) {
+            shot.file = anchorUserPath(shot.file, start);
+        }
     }
     enterShowDirectory();
 }
@@ -85,7 +131,9 @@ int main(int argc, char** argv) {
     case RunMode::Show:
         return runShow(options.start);
     case RunMode::Shot:
-        return runShot(options);
+        return options.shots.size() == 1 && options.showDirectories.empty()
+                   ? runShot(options.time, options.file, options)
+                   : runShotsInTurn(options);
     case RunMode::SetupOnly:
         return runSetupOnly();
     case RunMode::Help:

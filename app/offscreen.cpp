@@ -58,6 +58,9 @@ bool openOffscreen(int width, int height) {
 bool loadOffscreenShow() {
     platform::useVirtualCounter(kOffscreenTicksPerSecond, 0);
     if (!initDemo()) {
+        // What the steps before the failing one made goes now: a process
+        // that starts up again (shots in turn) would otherwise lose it.
+        freeDemo();
         reportMissingShowData();
         report("Failed to init.");
         return false;

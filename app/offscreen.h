@@ -17,7 +17,7 @@ constexpr int64_t kOffscreenTicksPerSecond = 3000000;
 bool openOffscreen(int width, int height);
 
 // Loads the show (initDemo) and starts the virtual clock; reports
-// "Failed to init." on failure.
+// "Failed to init." on failure, having released what was loaded before it.
 bool loadOffscreenShow();
 
 // Draws the frame at show time t (clears, scene, fades) into the back buffer.
@@ -49,8 +49,8 @@ std::vector<uint8_t> readBackBuffer(int width, int height);
 
 // The whole of a --shot: opens a width x height offscreen window, loads the
 // show, replays the state carried into t, renders the frame at t and reads it
-// back, then closes everything. Once per process: the scenes' first-frame
-// state is not reset by closing. False (reported) when start-up fails.
+// back, then closes everything, so that the next shot in the same process
+// starts up afresh. False (reported) when start-up fails.
 bool renderShot(SceneTime t, int width, int height, float framesPerSecond, std::vector<uint8_t>& rgb);
 
 // Releases the show data, then the context and window.

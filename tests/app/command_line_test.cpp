@@ -88,9 +88,36 @@ const RejectedCase kRejected[] = {
     {"start_not_a_number", {"--start", "soon"}, "--start"},
     {"start_with_a_capture", {"--render", "a.mp4", "--start", "10"}, "--start"},
     {"start_with_a_shot", {"--start", "10", "--shot", "5", "a.png"}, "--start"},
+    {"show_directory_without_a_shot", {"--in", "copy"}, "--in"},
+    {"show_directory_with_a_benchmark", {"--bench", "--in", "copy"}, "--in"},
+    {"show_directory_missing", {"--shot", "5", "a.png", "--in"}, "--in"},
+    {"second_shot_without_its_file", {"--shot", "5", "a.png", "--shot", "6"}, "--shot"},
+    {"second_shot_at_a_negative_time", {"--shot", "5", "a.png", "--shot", "-1", "b.png"}, "--shot"},
+    {"shot_with_a_benchmark", {"--shot", "5", "a.png", "--bench"}, "--bench"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, CommandLineRejects, testing::ValuesIn(kRejected),
                          [](const testing::TestParamInfo<RejectedCase>& param) { return param.param.name; });
+
+// Several --shot and --in options: every shot, in order, in every directory,
+// in order; the first shot is also the single shot's time and file.
+TEST(CommandLineShots, KeepsEveryShotAndDirectoryInOrder) {
+    CommandLine parsed;
+    std::string error;
+    ASSERT_TRUE(parseCommandLine({"--shot", "1.5", "a.png", "--in", "one", "--size", "96x64", "--shot", "378",
+                                  "b.png", "--in", "two"},
+                                 parsed, error))
+        << error;
+    EXPECT_EQ(parsed.mode, RunMode::Shot);
+    ASSERT_EQ(parsed.shots.size(), 2u);
+    EXPECT_EQ(parsed.shots[0].time, 1.5f);
+    EXPECT_EQ(parsed.shots[0].file, "a.png");
+    EXPECT_EQ(parsed.shots[1].time, 378.0f);
+    EXPECT_EQ(parsed.shots[1].file, "b.png");
+    EXPECT_EQ(parsed.time, 1.5f);
+    EXPECT_EQ(parsed.file, "a.png");
+    EXPECT_EQ(parsed.showDirectories, (std::vector<std::string>{"one", "two"}));
+    EXPECT_EQ(parsed.width, 96);
+}
 
 }  // namespace

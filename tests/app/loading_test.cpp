@@ -6,12 +6,11 @@
 #include "scenes/scenes.h"
 #include "scenes/shared_resources.h"
 #include "support/gl_context.h"
+#include "support/program_runs.h"
 #include "support/test_files.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
-#include <sys/inotify.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -68,7 +67,7 @@ bool isBlack(testgl::Rgb p) {
 class LoadingCard : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(testgl::ensureContext(kWidth, kHeight));
+        ASSERT_TRUE(testgl::ensureContext());
         glDisable(GL_SCISSOR_TEST);
         ASSERT_TRUE(initGL());  // the start-up projection: 45 degrees, near 5, far 1000
     }
@@ -147,7 +146,7 @@ TEST_F(LoadingCard, MissingCardDrawsNothingAndReportsFalse) {
 
 class FinalePictures : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(testgl::ensureContext(kWidth, kHeight)); }
+    void SetUp() override { ASSERT_TRUE(testgl::ensureContext()); }
     void TearDown() override { releaseFinalePictures(); }
 
     // A scratch show with only the given lettering pictures, copied from the
@@ -214,96 +213,49 @@ TEST_F(FinalePictures, StopsAtTheFirstMissingPicture) {
 }
 
 // ---------------------------------------------------------------------------
-// The whole program: start-up fails with "Failed to init." when any one file
-// that a setup step loads is missing.
+// The whole program's start-up, watched: which data files it opens, in which
+// order. (That it refuses to start, cleanly, without any one of them is the
+// sanitized suite's bad-data matrix, which removes each in turn.)
 
-struct RunResult {
-    int exitCode = -1;
-    std::string errors;
-};
-
-// Starts the program's single-frame mode at show time `time` in dir, writing
-// the frame to picture; environment is put before the command (NAME=value
-// ...). The pipe carries the program's error output.
-FILE* startShot(const fs::path& dir, const std::string& environment = "", const std::string& time = "0",
-                const std::string& picture = "frame.png") {
-    const std::string command = "cd '" + dir.string() + "' && " + environment + " '" VELMORROW_BINARY "' --shot " +
-                                time + " '" + picture + "' 2>&1 >/dev/null";
-    return popen(command.c_str(), "r");
+// The program's single-frame mode at show time `time` in dir, writing the
+// frame to picture; environment is put before the command (NAME=value ...).
+programruns::RunResult runShot(const fs::path& dir, const std::string& environment = "",
+                               const std::string& time = "0", const std::string& picture = "frame.png") {
+    return programruns::runAll({{dir, environment + " '" VELMORROW_BINARY "' --shot " + time + " '" + picture + "'"}},
+                               1, 600)[0];
 }
 
-// Waits for a started run and collects its error output and exit code.
-RunResult finishShot(FILE* pipe) {
-    RunResult result;
-    if (!pipe) {
-        return result;
-    }
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, pipe)) {
-        result.errors += buffer;
-    }
-    const int status = pclose(pipe);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
-
-RunResult runShot(const fs::path& dir, const std::string& environment = "", const std::string& time = "0",
-                  const std::string& picture = "frame.png") {
-    return finishShot(startShot(dir, environment, time, picture));
-}
-
-// Two private copies of the show's data (runs go two at a time, one per
-// core), and the names of the data files a complete start-up opens (seen by
-// the kernel, through inotify).
+// A private copy of the show's data, and every data file a complete start-up
+// opens, in order (seen by the kernel, through inotify).
 class MissingFile : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        for (ScratchDir*& show : shows) {
-            show = new ScratchDir;
-            fs::copy(fs::path(VELMORROW_SHOW_DIR) / "data", show->path() / "data");
-        }
-        const int watcher = inotify_init1(IN_NONBLOCK);
-        ASSERT_GE(watcher, 0);
-        ASSERT_GE(inotify_add_watch(watcher, (shows[0]->path() / "data").c_str(), IN_OPEN), 0);
+        show = new ScratchDir;
+        ASSERT_FALSE(show->path().empty()) << "no scratch directory";
+        fs::copy(fs::path(VELMORROW_SHOW_DIR) / "data", show->path() / "data");
         // The copy holds no music.mp3: with music off it is never looked for.
-        const RunResult complete = runShot(shows[0]->path());
-        ASSERT_EQ(complete.exitCode, 0) << complete.errors;
-        alignas(inotify_event) char events[64 * 1024];
-        ssize_t length;
-        while ((length = read(watcher, events, sizeof events)) > 0) {
-            for (char* p = events; p < events + length;) {
-                const auto* event = reinterpret_cast<const inotify_event*>(p);
-                if (event->len > 0) {
-                    loadedFiles.insert(event->name);
-                    openOrder.push_back(event->name);
-                }
-                p += sizeof(inotify_event) + event->len;
-            }
-        }
-        close(watcher);
-        std::printf("start-up opened %zu data files\n", loadedFiles.size());
+        openOrder = programruns::filesOpened(show->path(), VELMORROW_BINARY, "--shot 0 frame.png");
+        ASSERT_FALSE(openOrder.empty()) << "the watched start-up failed";
+        std::printf("start-up opened %zu data files\n", openOrder.size());
     }
     static void TearDownTestSuite() {
-        for (ScratchDir*& show : shows) {
-            delete show;
-            show = nullptr;
-        }
+        delete show;
+        show = nullptr;
+    }
+    void SetUp() override { ASSERT_TRUE(show != nullptr && !openOrder.empty()) << "the watched start-up failed"; }
+
+    // Moves a data file of the show copy out of data/ and back.
+    static void setAside(const std::string& name) {
+        fs::rename(show->path() / "data" / name, show->path() / (name + ".aside"));
+    }
+    static void putBack(const std::string& name) {
+        fs::rename(show->path() / (name + ".aside"), show->path() / "data" / name);
     }
 
-    // Moves a data file of a show copy out of data/ and back.
-    static void setAside(const fs::path& show, const std::string& name) {
-        fs::rename(show / "data" / name, show / (name + ".aside"));
-    }
-    static void putBack(const fs::path& show, const std::string& name) {
-        fs::rename(show / (name + ".aside"), show / "data" / name);
-    }
-
-    static ScratchDir* shows[2];
-    static std::set<std::string> loadedFiles;
+    static ScratchDir* show;
     static std::vector<std::string> openOrder;  // every open, in order
 };
-ScratchDir* MissingFile::shows[2] = {nullptr, nullptr};
-std::set<std::string> MissingFile::loadedFiles;
+ScratchDir* MissingFile::show = nullptr;
 std::vector<std::string> MissingFile::openOrder;
 
 // The files each setup step loads, in the order it loads them, and the steps
@@ -348,35 +300,11 @@ TEST_F(MissingFile, StartUpOpensEachFileOnceSceneBySceneInLoadingOrder) {
     EXPECT_EQ(openOrder.size(), position) << "opened after the last step: " << openOrder.back();
 }
 
-TEST_F(MissingFile, AnyLoadedFileMissingEndsStartUp) {
-    // The watch must see at least the lettering that the last step loads and
-    // the heightmap of the landscape flight.
-    for (const char* name : {"title.jpg", "end1.jpg", "end2.jpg", "end3.jpg", "map.jpg"}) {
-        EXPECT_EQ(loadedFiles.count(name), 1u) << name << " was not seen opening";
-    }
-    const std::vector<std::string> names(loadedFiles.begin(), loadedFiles.end());
-    for (size_t first = 0; first < names.size(); first += 2) {
-        const size_t runs = std::min<size_t>(2, names.size() - first);
-        FILE* pipes[2] = {nullptr, nullptr};
-        for (size_t r = 0; r < runs; ++r) {
-            setAside(shows[r]->path(), names[first + r]);
-            pipes[r] = startShot(shows[r]->path());
-        }
-        for (size_t r = 0; r < runs; ++r) {
-            const RunResult run = finishShot(pipes[r]);
-            putBack(shows[r]->path(), names[first + r]);
-            const std::string& name = names[first + r];
-            EXPECT_EQ(run.exitCode, 1) << "without " << name;
-            EXPECT_NE(run.errors.find("Failed to init."), std::string::npos) << "without " << name << ": " << run.errors;
-        }
-    }
-}
-
 // The loading card is optional: the show starts without it.
 TEST_F(MissingFile, MissingLoadingCardIsNoError) {
-    setAside(shows[0]->path(), "load.jpg");
-    const RunResult run = runShot(shows[0]->path());
-    putBack(shows[0]->path(), "load.jpg");
+    setAside("load.jpg");
+    const programruns::RunResult run = runShot(show->path());
+    putBack("load.jpg");
     EXPECT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(run.errors.find("Failed to init."), std::string::npos);
 }
@@ -412,7 +340,7 @@ TEST(WholeRun, LoadsDrawsAndFreesWithoutLeaks) {
     ScratchDir out;
     // Without a display address: frames need none, and libdbus would otherwise
     // start a session bus through X11 and keep its connection to the end.
-    const RunResult run = runShot(VELMORROW_SHOW_DIR,
+    const programruns::RunResult run = runShot(VELMORROW_SHOW_DIR,
                                   "env -u DISPLAY -u WAYLAND_DISPLAY LD_PRELOAD='" + preload + "' LSAN_OPTIONS=exitcode=23",
                                   "370", (out.path() / "frame.png").string());
     if (run.errors.find("LeakSanitizer has encountered a fatal error") != std::string::npos) {

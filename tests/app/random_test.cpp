@@ -1,4 +1,5 @@
 #include "core/shared.h"
+#include "support/reference_random.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +9,9 @@ TEST(Random, FirstValuesAfterSeedingWithOne) {
     // state = state * 214013 + 2531011 (mod 2^32), value = (state >> 16) & 0x7fff,
     // worked by hand from state 1: 2745024 -> 41, then 1355...
     seedRandom(1);
-    uint32_t state = 1;
+    testrandom::ReferenceRandom reference;
     for (int i = 0; i < 1000; ++i) {
-        state = state * 214013u + 2531011u;
-        ASSERT_EQ(randomInt(), static_cast<int>((state >> 16) & 0x7fff)) << "draw " << i;
+        ASSERT_EQ(randomInt(), reference.next()) << "draw " << i;
     }
     seedRandom(1);
     const int expected[] = {41, 18467, 6334, 26500, 19169};

@@ -13,6 +13,7 @@
 #include "scenes/tornado.h"
 #include "scenes/tunnel.h"
 #include "support/gl_context.h"
+#include "support/reference_random.h"
 
 #include <gtest/gtest.h>
 
@@ -22,15 +23,7 @@
 namespace {
 
 // The show's generator, written out again: the values after seeding with 1.
-class SeededSequence {
-public:
-    int next() {
-        state_ = state_ * 214013u + 2531011u;
-        return static_cast<int>((state_ >> 16) & 0x7fffu);
-    }
-private:
-    uint32_t state_ = 1;
-};
+using SeededSequence = testrandom::ReferenceRandom;
 
 // Values are compared to a hundredth of a percent of their range: another
 // position in the sequence is off by far more, a different rounding is not.
@@ -39,8 +32,8 @@ constexpr double kTolerance = 1e-4;
 class StartUpRandomValues : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        ASSERT_TRUE(testgl::ensureContext(64, 64));
-        loaded = loadOffscreenShow();
+        // A fresh start-up: the values are those it leaves, whatever ran before.
+        loaded = testgl::loadFreshShow();
     }
     void SetUp() override { ASSERT_TRUE(loaded) << "the show's data did not load"; }
     static bool loaded;
@@ -93,7 +86,8 @@ TEST_F(StartUpRandomValues, BlobFogStartsFromSeedOneAndArenaSpeedsFollowIt) {
     ASSERT_EQ(speeds.size(), 800u);
     for (size_t j = 0; j < speeds.size(); ++j) {
         const double speed = sequence.next() * (100.0 / 32767.0) + 10.0;
-        ASSERT_NEAR(speeds[j], speed, 100 * kTolerance) << "arena fog speed " << j;
+        // As tight as float speeds near 100 allow: an off-by-one rounding shows.
+        ASSERT_NEAR(speeds[j], speed, 1e-4) << "arena fog speed " << j;
     }
 }
 
@@ -115,7 +109,7 @@ TEST_F(StartUpRandomValues, TornadoFlaresStartFromSeedOneAndSparkleRatesFollowTh
     ASSERT_EQ(rates.size(), 100u);
     for (size_t j = 0; j < rates.size(); ++j) {
         const double rate = sequence.next() * (3.0 / 32767.0) + 1.0;
-        ASSERT_NEAR(rates[j], rate, 3 * kTolerance) << "sparkle rate " << j;
+        ASSERT_NEAR(rates[j], rate, 1e-6) << "sparkle rate " << j;
     }
 }
 

@@ -26,7 +26,7 @@ constexpr int kBoxBottom = kHeight - kLetterboxBar;
 class FadeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(testgl::ensureContext(kWidth, kHeight));
+        ASSERT_TRUE(testgl::ensureContext());
         glDisable(GL_SCISSOR_TEST);
         resizeView(kWidth, kHeight);
     }
@@ -149,8 +149,7 @@ TEST_F(FadeTest, SetPerspectiveKeepsTheCameraAndUsesTheStoredAspect) {
 class TimelineTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        ASSERT_TRUE(testgl::ensureContext(kWidth, kHeight));
-        loaded = loadOffscreenShow();
+        loaded = testgl::loadFreshShow();
     }
     void SetUp() override { ASSERT_TRUE(loaded) << "the show's data did not load"; }
 
@@ -239,15 +238,6 @@ TEST_F(TimelineTest, SameTimeGivesTheSameFrameInOneProcess) {
         }
         EXPECT_EQ(differing, 0) << "pixels that differ at t = " << c.t;
         EXPECT_GT(first.meanLevel(kBoxTop, kBoxBottom), 1.0) << "an empty frame proves nothing";
-    }
-}
-
-TEST_F(TimelineTest, NoFrameLeavesAGlError) {
-    while (glGetError() != GL_NO_ERROR) {
-    }
-    for (float t = 0.0f; t < 381.5f; t += 0.75f) {
-        renderFrameAt(t);
-        ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "t = " << t;
     }
 }
 

@@ -1,10 +1,12 @@
-// The whole show played on the virtual clock at two frames per second, as the
-// end-to-end run plays it: every scene keeps something on screen (no stretch
-// of a second or more black between the bars) and the show ends at 381 s.
+// The whole show played once on the virtual clock at two frames per second, as
+// the end-to-end run plays it, every frame checked: none leaves a GL error,
+// every scene keeps something on screen (no stretch of a second or more black
+// between the bars) and the show ends at 381 s.
 #include "app/offscreen.h"
 #include "app/timeline.h"
 #include "support/gl_context.h"
 
+#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -30,9 +32,10 @@ bool blackBetweenBars(const std::vector<uint8_t>& rgb) {
     return lit * 200 < total;
 }
 
-TEST(WholeShow, EverySceneStaysVisibleAndTheShowEndsAt381) {
-    ASSERT_TRUE(testgl::ensureContext(kWidth, kHeight));
-    ASSERT_TRUE(loadOffscreenShow()) << "the show did not load (is data/ generated?)";
+TEST(WholeShow, NoFrameLeavesAGlErrorEverySceneStaysVisibleAndTheShowEndsAt381) {
+    ASSERT_TRUE(testgl::loadFreshShow()) << "the show did not load (is data/ generated?)";
+    while (glGetError() != GL_NO_ERROR) {
+    }
 
     // Black samples in a row inside one scene, and where the run began.
     int blackRun = 0;
@@ -42,7 +45,9 @@ TEST(WholeShow, EverySceneStaysVisibleAndTheShowEndsAt381) {
     for (long frame = 0;; ++frame) {
         const float t = fixedStepTime(0.0f, frame, 1.0f / kStep);
         const TimelineScene* scene = sceneAt(t);
-        if (renderFrameAt(t) == 0) {
+        const int drawn = renderFrameAt(t);
+        ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "t = " << t;
+        if (drawn == 0) {
             endedAt = t;
             break;
         }

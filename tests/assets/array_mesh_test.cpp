@@ -111,7 +111,7 @@ TEST(ArrayMeshSetBuild, OneMeshPerObjectInOrder) {
 class ArrayMeshGl : public testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(testgl::ensureContext(640, 480));
+        ASSERT_TRUE(testgl::ensureContext());
         glViewport(0, 0, 640, 480);
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();

@@ -18,7 +18,7 @@ constexpr int kHeight = 480;
 class DrawHelpersGl : public testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(testgl::ensureContext(kWidth, kHeight));
+        ASSERT_TRUE(testgl::ensureContext());
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_LIGHTING);
         glDisable(GL_CULL_FACE);

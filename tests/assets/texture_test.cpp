@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 class TextureGl : public testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(testgl::ensureContext(640, 480)); }
+    void SetUp() override { ASSERT_TRUE(testgl::ensureContext()); }
 
     static GLint boundTexture() {
         GLint name = 0;

@@ -31,27 +31,21 @@ fs::path freshDirectory(const std::string& name) {
 
 }  // namespace
 
+// The build's own data/ came from the same generator: a second run writes
+// the same 69 files, byte for byte.
 TEST(Generator, TwoRunsWriteIdenticalFiles) {
-    fs::path first = freshDirectory("a"), second = freshDirectory("b");
-    for (const fs::path& dir : {first, second}) {
-        std::string command = std::string(VELMORROW_CONTENT_GENERATOR) + " " + dir.string() + " > /dev/null";
-        ASSERT_EQ(std::system(command.c_str()), 0);
-    }
+    const fs::path again = freshDirectory("again");
+    std::string command = std::string(VELMORROW_CONTENT_GENERATOR) + " " + again.string() + " > /dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
     int files = 0;
-    for (const auto& entry : fs::directory_iterator(first)) {
-        fs::path twin = second / entry.path().filename();
-        ASSERT_TRUE(fs::exists(twin)) << twin;
-        EXPECT_EQ(readAll(entry.path()), readAll(twin)) << entry.path().filename();
+    for (const auto& entry : fs::directory_iterator(again)) {
+        const fs::path built = fs::path(VELMORROW_SHOW_DIR) / "data" / entry.path().filename();
+        ASSERT_TRUE(fs::exists(built)) << built;
+        EXPECT_EQ(readAll(entry.path()), readAll(built)) << built;
         ++files;
     }
     EXPECT_EQ(files, 69);
-    // The build's own data/ came from the same generator.
-    for (const auto& entry : fs::directory_iterator(first)) {
-        fs::path built = fs::path(VELMORROW_SHOW_DIR) / "data" / entry.path().filename();
-        EXPECT_EQ(readAll(entry.path()), readAll(built)) << built;
-    }
-    fs::remove_all(first);
-    fs::remove_all(second);
+    fs::remove_all(again);
 }
 
 TEST(Generator, RefusesAMissingDirectoryArgument) {

@@ -20,11 +20,13 @@ fi
 need_display
 
 out=$(mktemp)
-trap 'rm -f "$out"' EXIT
+# The show writes its first frame here: the script knows when it is playing.
+first=$(mktemp -u --suffix=.png)
+trap 'rm -f "$out" "$first"' EXIT
 screen_before=$(xdotool getdisplaygeometry)
 [ "$screen_before" = "1024 768" ] || fail "the private screen is $screen_before, expected 1024 768"
 
-"$program" >"$out" 2>&1 &
+VELMORROW_TEST_FIRST_FRAME=$first "$program" >"$out" 2>&1 &
 pid=$!
 wid=$(find_setup_dialog) || true
 [ -n "$wid" ] || { kill "$pid"; fail "no Setup dialog"; }
@@ -51,12 +53,14 @@ own_size)
   send_keys_to_dialog "$wid" alt+h alt+u Return
   show=$(wait_for_window 60 --class '^velmorrow$') || true
   [ -n "$show" ] || { kill "$pid"; cat "$out"; fail "no show window"; }
-  sleep 2
+  wait_until 120 file_written "$first" || { kill "$pid"; cat "$out"; fail "the show drew no frame"; }
+  rm -f "$first"
   kill -0 "$pid" 2>/dev/null || { cat "$out"; fail "the show ended before Escape"; }
   eval "$(xdotool getwindowgeometry --shell "$show")"
   [ "$X,$Y ${WIDTH}x$HEIGHT" = "0,0 1024x768" ] ||
     { kill "$pid"; fail "the show window is at $X,$Y ${WIDTH}x$HEIGHT, expected 0,0 1024x768"; }
-  xdotool windowfocus --sync "$show"; sleep 0.2; xdotool key Escape
+  focus_window "$show" || { kill "$pid"; fail "the show window never got the focus"; }
+  xdotool key Escape
   wait_for_exit "$pid" 30
   [ "$status" = 0 ] || { cat "$out"; fail "exit status $status, expected 0"; }
   if grep -q Failed "$out"; then cat "$out"; fail "an error was reported"; fi

@@ -52,12 +52,40 @@ find_setup_dialog() {
   wait_for_window 20 --name '^Setup$'
 }
 
-# Sends keys to the focused setup dialog (keys to an unfocused window are lost).
+# Waits up to $1 seconds until the command that follows succeeds, trying it
+# ten times a second; fails when it never does.
+wait_until() {
+  local limit=$1 tries=0
+  shift
+  until "$@"; do
+    [ "$tries" -lt $((limit * 10)) ] || return 1
+    sleep 0.1
+    tries=$((tries + 1))
+  done
+}
+
+# Whether window $1 has the keyboard focus.
+has_focus() {
+  [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]
+}
+
+# Gives window $1 the keyboard focus and waits until it has it (keys sent to
+# a window before then are lost).
+focus_window() {
+  xdotool windowfocus --sync "$1" 2>/dev/null || true
+  wait_until 10 has_focus "$1" || { echo "window $1 never got the focus" >&2; return 1; }
+}
+
+# Sends keys to the setup dialog once it has the focus.
 send_keys_to_dialog() {
   local wid=$1; shift
-  xdotool windowfocus --sync "$wid"
-  sleep 0.2
+  focus_window "$wid" || return 1
   xdotool key --delay 80 "$@"
+}
+
+# Whether file $1 exists and is not empty.
+file_written() {
+  [ -s "$1" ]
 }
 
 # Waits up to $2 seconds for our child $1 and sets $status to its exit status,

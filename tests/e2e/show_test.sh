@@ -58,8 +58,11 @@ initfail)
   exit 0
   ;;
 escape)
-  # A real clock: the show runs until Escape reaches its window.
-  "$program" >"$out" 2>&1 &
+  # A real clock: the show runs until Escape reaches its window. It writes
+  # its first frame to a file, so the script knows when it is playing.
+  first=$(mktemp -u --suffix=.png)
+  trap 'rm -f "$out" "$first"' EXIT
+  VELMORROW_TEST_FIRST_FRAME=$first "$program" >"$out" 2>&1 &
   pid=$!
   wid=$(find_setup_dialog) || true
   [ -n "$wid" ] || { kill "$pid"; fail "no Setup dialog"; }
@@ -67,14 +70,16 @@ escape)
   # The dialog is gone, so the one visible window of the program is the show.
   show=$(wait_for_window 60 --class '^velmorrow$') || true
   [ -n "$show" ] || { kill "$pid"; cat "$out"; fail "no show window"; }
-  sleep 2
+  wait_until 120 file_written "$first" || { kill "$pid"; cat "$out"; fail "the show drew no frame"; }
+  rm -f "$first"
   kill -0 "$pid" 2>/dev/null || { cat "$out"; fail "the show ended before Escape"; }
   # Windowed, the show sits at the top left corner of the screen (no window
   # manager here moves it).
   eval "$(xdotool getwindowgeometry --shell "$show")"
   [ "$X,$Y ${WIDTH}x$HEIGHT" = "0,0 640x480" ] ||
     { kill "$pid"; fail "the show window is at $X,$Y ${WIDTH}x$HEIGHT, expected 0,0 640x480"; }
-  xdotool windowfocus --sync "$show"; sleep 0.2; xdotool key Escape
+  focus_window "$show" || { kill "$pid"; fail "the show window never got the focus"; }
+  xdotool key Escape
   wait_for_exit "$pid" 30
   ;;
 esac

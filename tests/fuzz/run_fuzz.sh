@@ -18,11 +18,23 @@ mkdir -p "$work"
 sanitize="-fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined"
 common="-std=c++17 -g -O1 -I$src"
 
-clang++ $common $sanitize -o "$work/fuzz_model3ds" "$here/fuzz_model3ds.cpp" \
-  "$src/assets/model3ds.cpp" "$src/assets/array_mesh.cpp" "$src/core/shared.cpp" -lGL
-clang++ $common $sanitize -o "$work/fuzz_jpeg" "$here/fuzz_jpeg.cpp" "$src/assets/jpeg_reader.cpp" \
-  -DVELMORROW_MAX_JPEG_SIDE=1024 -ljpeg
-clang++ $common -o "$work/make_seeds" "$here/make_seeds.cpp" -ljpeg
+# Whether program $1 is missing or older than any file it is built from (the
+# readers, their headers and this folder, this script included): a run with
+# nothing changed builds nothing.
+stale() {
+  [ ! -e "$1" ] || [ -n "$(find "$src/assets" "$src/core" "$here" -newer "$1" -print -quit)" ]
+}
+if stale "$work/fuzz_model3ds"; then
+  clang++ $common $sanitize -o "$work/fuzz_model3ds" "$here/fuzz_model3ds.cpp" \
+    "$src/assets/model3ds.cpp" "$src/assets/array_mesh.cpp" "$src/core/shared.cpp" -lGL
+fi
+if stale "$work/fuzz_jpeg"; then
+  clang++ $common $sanitize -o "$work/fuzz_jpeg" "$here/fuzz_jpeg.cpp" "$src/assets/jpeg_reader.cpp" \
+    -DVELMORROW_MAX_JPEG_SIDE=1024 -ljpeg
+fi
+if stale "$work/make_seeds"; then
+  clang++ $common -o "$work/make_seeds" "$here/make_seeds.cpp" -ljpeg
+fi
 
 rm -rf "$work/seeds"
 "$work/make_seeds" "$work/seeds"

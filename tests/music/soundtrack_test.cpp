@@ -5,6 +5,7 @@
 #ifdef VELMORROW_HAVE_SOUNDTRACK
 
 #include "content/music/mp3_decoder.h"
+#include "support/test_files.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -176,18 +177,17 @@ std::string fileBytes(const fs::path& path) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+// The build wrote the show's music.mp3 with the same generator; a second run
+// must write the same bytes.
 TEST(SoundtrackGenerator, TwoRunsWriteTheSameBytes) {
-    const fs::path dir = fs::temp_directory_path() / ("velmorrow_make_music_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    const fs::path first = dir / "first.mp3", second = dir / "second.mp3";
-    for (const fs::path& out : {first, second}) {
-        const std::string command = std::string("\"") + VELMORROW_MUSIC_GENERATOR + "\" \"" + out.string() + "\"";
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    }
-    const std::string a = fileBytes(first), b = fileBytes(second);
-    fs::remove_all(dir);
-    ASSERT_GT(a.size(), 1000000u);
-    EXPECT_TRUE(a == b) << "the two runs differ";
+    const testfiles::ScratchDir dir("velmorrow-music");
+    ASSERT_FALSE(dir.path().empty());
+    const fs::path again = dir.path() / "again.mp3";
+    const std::string command = std::string("\"") + VELMORROW_MUSIC_GENERATOR + "\" \"" + again.string() + "\"";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const std::string built = fileBytes(fs::path(VELMORROW_SHOW_DIR) / "music.mp3"), b = fileBytes(again);
+    ASSERT_GT(built.size(), 1000000u) << "the build's music.mp3";
+    EXPECT_TRUE(built == b) << "the second run differs from the build's";
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ constexpr int kWidth = 640;
 constexpr int kHeight = 480;
 
 TEST(MetaballDraw, FeedsEveryStoredTriangleInOrder) {
-    ASSERT_TRUE(testgl::ensureContext(kWidth, kHeight));
+    ASSERT_TRUE(testgl::ensureContext());
     MetaballField field(2, 28, 28, 28, 200, 200, 200, 0.0025f);
     field.setBall(0, -12.1f, 0.4f, 1.3f);
     field.setBall(1, 13.3f, -0.7f, 0.2f);

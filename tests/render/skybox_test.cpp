@@ -30,7 +30,7 @@ GLuint solidTexture(testgl::Rgb colour) {
 class SkyboxView : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(testgl::ensureContext(kWidth, kHeight));
+        ASSERT_TRUE(testgl::ensureContext());
         for (int i = 0; i < 6; ++i) {
             textures[i] = solidTexture(colours[i]);
         }

@@ -1,10 +1,13 @@
 // Every data file that the show's start-up opens, replaced in turn by each kind
-// of damage. The program, built with AddressSanitizer and
-// UndefinedBehaviorSanitizer, must then either refuse to start ("Failed to
-// init.", exit code 1) or, where the readers accept the file, load and render;
-// never crash, hang or make a sanitizer report. The files are found by
+// of damage (missing among them). The program must then either refuse to
+// start ("Failed to init.", exit code 1) or, where the readers accept the
+// file, load and render; never crash or hang. Whatever may load and draw runs
+// in the program built with AddressSanitizer and UndefinedBehaviorSanitizer,
+// which must make no report; the refusals run in the release program. The files are found by
 // watching one complete start-up, so files that new scenes load are covered
-// without a list to keep.
+// without a list to keep. One process per processor takes the cases in turn,
+// each a fresh start-up in a show directory of its own; the files a damage
+// may leave loading are first damaged all together, in one start-up.
 #include "app/timeline.h"
 #include "assets/jpeg_reader.h"
 #include "support/program_runs.h"
@@ -365,54 +368,93 @@ class BadData : public testing::TestWithParam<Damage> {
 protected:
     // The data files one complete start-up opens, watched in a private copy.
     static void SetUpTestSuite() {
-        char pattern[] = "/tmp/velmorrow-bad-data-XXXXXX";
-        scratch = mkdtemp(pattern) ? pattern : "";
-        ASSERT_FALSE(scratch.empty());
-        const fs::path watched = scratch / "watched";
+        scratch = new testfiles::ScratchDir("velmorrow-bad-data");
+        ASSERT_FALSE(scratch->path().empty()) << "no scratch directory";
+        const fs::path watched = scratch->path() / "watched";
         fs::create_directories(watched);
         fs::copy(dataDirectory(), watched / "data");
-        opened = programruns::filesOpened(watched, VELMORROW_BINARY,
-                                          "--shot 0 '" + (scratch / "frame.png").string() + "' --size 64x48");
+        const std::vector<std::string> opens = programruns::filesOpened(
+            watched, VELMORROW_BINARY, "--shot 0 '" + (scratch->path() / "frame.png").string() + "' --size 64x48");
+        opened = std::set<std::string>(opens.begin(), opens.end());
         fs::remove_all(watched);
         std::printf("start-up opened %zu data files\n", opened.size());
     }
     static void TearDownTestSuite() {
-        std::error_code ignored;
-        fs::remove_all(scratch, ignored);
+        delete scratch;
+        scratch = nullptr;
     }
+    void SetUp() override { ASSERT_TRUE(scratch != nullptr && !scratch->path().empty()) << "no scratch directory"; }
 
     static fs::path dataDirectory() { return fs::path(VELMORROW_SHOW_DIR) / "data"; }
 
     // A show directory whose data/ links to every original file except the
-    // damaged one; false with a reason when the damage cannot be made.
-    static bool prepareCase(const fs::path& dir, const Damage& damage, const std::string& name, std::string& why) {
+    // damaged ones; false with a reason when a damage cannot be made.
+    static bool prepareCase(const fs::path& dir, const Damage& damage, const std::vector<std::string>& damaged,
+                            std::string& why) {
         fs::create_directories(dir / "data");
         for (const auto& entry : fs::directory_iterator(dataDirectory())) {
-            if (entry.path().filename() != name) {
+            if (std::find(damaged.begin(), damaged.end(), entry.path().filename()) == damaged.end()) {
                 fs::create_symlink(entry.path(), dir / "data" / entry.path().filename());
             }
         }
-        return damage.make == nullptr || damage.make(dataDirectory() / name, dir / "data" / name, why);
+        for (const std::string& name : damaged) {
+            if (damage.make != nullptr && !damage.make(dataDirectory() / name, dir / "data" / name, why)) {
+                why = name + ": " + why;
+                return false;
+            }
+        }
+        return true;
     }
 
-    static fs::path scratch;
+    // Runs the program in each directory, in turn, one process per
+    // processor: the sanitized program where `sanitized` says so, else the
+    // release one. Results in the order of the directories.
+    static std::vector<programruns::RunResult> runIn(const fs::path& root, const std::vector<fs::path>& directories,
+                                                     const std::vector<bool>& sanitized) {
+        const std::string shot = " --shot " + std::to_string(lateShowTime()) + " frame.png --size 96x64";
+        std::vector<programruns::RunResult> results(directories.size());
+        for (const bool withSanitizers : {true, false}) {
+            std::vector<std::string> jobs;
+            std::vector<size_t> indices;
+            for (size_t i = 0; i < directories.size(); ++i) {
+                if (sanitized[i] == withSanitizers) {
+                    jobs.push_back("--in '" + directories[i].string() + "'");
+                    indices.push_back(i);
+                }
+            }
+            const std::string command = withSanitizers ? programruns::sanitizerEnvironment() +
+                                                             " '" VELMORROW_SANITIZED_BINARY "'" + shot
+                                                       : "'" VELMORROW_BINARY "'" + shot;
+            const std::vector<programruns::RunResult> ran =
+                programruns::runInTurn(root, command, jobs, programruns::workerCount(), 900);
+            for (size_t k = 0; k < indices.size(); ++k) {
+                results[indices[k]] = ran[k];
+            }
+        }
+        return results;
+    }
+
+    // A show time in the last scene: the frame replays every scene's first
+    // frame before it, so every scene draws once with what was loaded.
+    static float lateShowTime() {
+        const TimelineScene& last = timelineScenes()[kSceneCount - 1];
+        return last.end - 0.5f;
+    }
+
+    static testfiles::ScratchDir* scratch;
     static std::set<std::string> opened;
 };
-fs::path BadData::scratch;
+testfiles::ScratchDir* BadData::scratch = nullptr;
 std::set<std::string> BadData::opened;
 
-// A show time in the last scene: the frame replays every scene's first frame
-// before it, so every scene draws once with what was loaded.
-float lateShowTime() {
-    const TimelineScene& last = timelineScenes()[kSceneCount - 1];
-    return last.end - 0.5f;
-}
-
+// Each damaged file in a show directory of its own; the sanitized program
+// takes the directories in turn, one process per processor, each directory a
+// fresh start-up and teardown as a run of its own would be.
 TEST_P(BadData, StartUpRefusesOrPlaysCleanly) {
     const Damage& damage = GetParam();
     // The watch must at least have seen the pictures and models of the first
-    // scenes.
-    for (const char* name : {"map.jpg", "title.jpg", "vekto.jpg", "tunnel.3ds"}) {
+    // scenes, the heightmap, and the lettering that the last step loads.
+    for (const char* name : {"map.jpg", "title.jpg", "end1.jpg", "end2.jpg", "end3.jpg", "vekto.jpg", "tunnel.3ds"}) {
         ASSERT_EQ(opened.count(name), 1u) << name << " was not seen opening";
     }
     std::vector<std::string> names;
@@ -423,31 +465,81 @@ TEST_P(BadData, StartUpRefusesOrPlaysCleanly) {
     }
     ASSERT_FALSE(names.empty());
 
-    const fs::path root = scratch / damage.name;
-    std::vector<programruns::Run> runs;
-    const std::string command = programruns::sanitizerEnvironment() + " '" VELMORROW_SANITIZED_BINARY "' --shot " +
-                                std::to_string(lateShowTime()) + " frame.png --size 96x64";
+    const fs::path root = scratch->path() / damage.name;
+    // The files that may load with this damage first take it all at once, in
+    // one directory: when that start-up plays cleanly, it read and drew every
+    // one of them. When it does not (one of them may rightly stop start-up),
+    // each runs alone. The files that must stop start-up each need a
+    // start-up of their own.
+    std::vector<std::string> loading, alone;
     for (const std::string& name : names) {
-        const fs::path dir = root / name;
-        std::string why;
-        ASSERT_TRUE(prepareCase(dir, damage, name, why)) << name << ": " << why;
-        runs.push_back({dir, command});
+        (damage.expected(roleOf(name)) == Outcome::Refused ? alone : loading).push_back(name);
     }
-    const std::vector<programruns::RunResult> results = programruns::runAll(runs, programruns::workerCount(), 600);
+    // A start-up that must refuse stops in the reader of the damaged file,
+    // which the fuzz targets already run under the sanitizers on far more
+    // damage than this: those cases run the release program (four times
+    // cheaper). Whatever may load and draw runs sanitized.
+    std::vector<fs::path> directories;
+    std::vector<bool> sanitized;
+    for (const std::string& name : alone) {
+        std::string why;
+        ASSERT_TRUE(prepareCase(root / name, damage, {name}, why)) << why;
+        directories.push_back(root / name);
+        sanitized.push_back(damage.expected(roleOf(name)) != Outcome::Refused);
+    }
+    const fs::path together = root / "all-that-load";
+    if (!loading.empty()) {
+        std::string why;
+        ASSERT_TRUE(prepareCase(together, damage, loading, why)) << why;
+        directories.push_back(together);
+        sanitized.push_back(true);
+    }
+    std::vector<programruns::RunResult> results = runIn(root, directories, sanitized);
 
-    for (size_t i = 0; i < names.size(); ++i) {
-        const programruns::RunResult& run = results[i];
-        const Outcome expected = damage.expected(roleOf(names[i]));
-        const bool refusedCleanly =
-            run.exitCode == 1 && run.errors.find("Failed to init.") != std::string::npos;
-        const bool playedCleanly = run.exitCode == 0 && run.errors.find("Failed to init.") == std::string::npos &&
-                                   fs::exists(runs[i].directory / "frame.png");
+    auto refusedCleanly = [](const programruns::RunResult& run) {
+        return run.exitCode == 1 && run.errors.find("Failed to init.") != std::string::npos;
+    };
+    auto playedCleanly = [](const programruns::RunResult& run, const fs::path& dir) {
+        return run.exitCode == 0 && run.errors.find("Failed to init.") == std::string::npos &&
+               fs::exists(dir / "frame.png");
+    };
+    auto check = [&](const std::string& name, const programruns::RunResult& run, const fs::path& dir) {
+        const Outcome expected = damage.expected(roleOf(name));
         const bool clean = programruns::sanitizerReport(run.errors).empty();
-        const bool asExpected = expected == Outcome::Refused   ? refusedCleanly
-                                : expected == Outcome::Loads ? playedCleanly
-                                                             : refusedCleanly || playedCleanly;
-        EXPECT_TRUE(clean && asExpected) << names[i] << ", " << damage.name << ": expected "
-                                         << outcomeName(expected) << ", got " << programruns::describe(run);
+        const bool asExpected = expected == Outcome::Refused ? refusedCleanly(run)
+                                : expected == Outcome::Loads ? playedCleanly(run, dir)
+                                                             : refusedCleanly(run) || playedCleanly(run, dir);
+        EXPECT_TRUE(clean && asExpected) << name << ", " << damage.name << ": expected " << outcomeName(expected)
+                                         << ", got " << programruns::describe(run);
+    };
+    for (size_t i = 0; i < alone.size(); ++i) {
+        check(alone[i], results[i], directories[i]);
+    }
+    if (!loading.empty()) {
+        const programruns::RunResult& run = results.back();
+        const bool clean = programruns::sanitizerReport(run.errors).empty();
+        if (!playedCleanly(run, together) || !clean) {
+            // Which of them stops start-up or fails: each again alone.
+            std::printf("%zu damaged files together did not play (%s); each alone:\n", loading.size(),
+                        programruns::describe(run).c_str());
+            std::vector<fs::path> each;
+            for (const std::string& name : loading) {
+                std::string why;
+                ASSERT_TRUE(prepareCase(root / name, damage, {name}, why)) << why;
+                each.push_back(root / name);
+            }
+            const std::vector<programruns::RunResult> eachResult = runIn(root, each, std::vector<bool>(each.size(), true));
+            for (size_t i = 0; i < loading.size(); ++i) {
+                check(loading[i], eachResult[i], each[i]);
+            }
+            // Together they may stop start-up (cleanly) only when one of them may.
+            bool anyMayStop = false;
+            for (const std::string& name : loading) {
+                anyMayStop = anyMayStop || damage.expected(roleOf(name)) == Outcome::EitherCleanly;
+            }
+            EXPECT_TRUE(clean && anyMayStop && refusedCleanly(run))
+                << "the files that may load with " << damage.name << ", together: " << programruns::describe(run);
+        }
     }
     std::printf("%zu files, %s\n", names.size(), damage.name);
     fs::remove_all(root);

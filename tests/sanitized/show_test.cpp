@@ -1,5 +1,5 @@
 // The whole show under AddressSanitizer and UndefinedBehaviorSanitizer: frames
-// at several times in every scene of the timeline, each in a fresh process
+// at several times in every scene of the timeline, each from a fresh start-up
 // that replays the lasting state of the frames before it, and one pass over
 // the whole show at a fixed step. Any sanitizer report fails the test. The
 // times come from the timeline, so scenes are covered as they are added.
@@ -43,17 +43,20 @@ class SanitizedScene : public testing::TestWithParam<TimelineScene> {};
 TEST_P(SanitizedScene, FramesMakeNoReport) {
     const TimelineScene& scene = GetParam();
     ScratchDir out;
+    ASSERT_FALSE(out.path().empty());
     const std::vector<float> times = sampleTimes(scene);
-    std::vector<programruns::Run> runs;
+    std::vector<std::string> shots;
     std::vector<fs::path> frames;
     for (size_t i = 0; i < times.size(); ++i) {
         frames.push_back(out.path() / ("frame" + std::to_string(i) + ".png"));
         char time[32];
         std::snprintf(time, sizeof time, "%.4f", times[i]);
-        runs.push_back({VELMORROW_SHOW_DIR, command(std::string("--shot ") + time + " '" + frames.back().string() +
-                                                    "' --size 160x120")});
+        shots.push_back(std::string("--shot ") + time + " '" + frames.back().string() + "'");
     }
-    const std::vector<programruns::RunResult> results = programruns::runAll(runs, programruns::workerCount(), 900);
+    // The shots taken in turn by one process per processor, each from a
+    // fresh start-up that replays the frames before it, as --shot alone does.
+    const std::vector<programruns::RunResult> results =
+        programruns::runInTurn(VELMORROW_SHOW_DIR, command("--size 160x120"), shots, programruns::workerCount(), 900);
     for (size_t i = 0; i < times.size(); ++i) {
         const bool clean = results[i].exitCode == 0 && programruns::sanitizerReport(results[i].errors).empty();
         EXPECT_TRUE(clean && fs::exists(frames[i]))

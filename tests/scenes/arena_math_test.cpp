@@ -1,5 +1,6 @@
 #include "scenes/arena_math.h"
 #include "support/vec_expect.h"
+#include "support/reference_random.h"
 
 #include <gtest/gtest.h>
 
@@ -11,20 +12,6 @@
 namespace {
 
 const double kPi = 3.14159265358979323846;
-
-// The show's generator written out independently: seeded with `seed`, the
-// values after the first `skip` ones.
-std::vector<int> lcgValues(uint32_t seed, int skip, int count) {
-    uint32_t state = seed;
-    std::vector<int> values;
-    for (int i = 0; i < skip + count; ++i) {
-        state = state * 214013u + 2531011u;
-        if (i >= skip) {
-            values.push_back(static_cast<int>((state >> 16) & 0x7fffu));
-        }
-    }
-    return values;
-}
 
 // p tilted 15 sin(2t) degrees about x, turned 50 t degrees about y, lifted by
 // 19.9 + lift: the spin frame worked out in double precision.
@@ -117,6 +104,9 @@ TEST(ArenaSpinFrame, QuarterTurnWithoutTilt) {
                         static_cast<float>(-10.0 * std::sin(a)), 1e-3f, "no tilt");
 }
 
+// Each camera at moments where every term of its path counts (no sine or
+// cosine of the shot is 0 there, no angle a whole turn), against its path
+// worked out in double precision: a lost term or a wrong sign shows.
 TEST(ArenaCamera, EachShotFramesItsSubject) {
     struct Case {
         const char* name;
@@ -124,14 +114,18 @@ TEST(ArenaCamera, EachShotFramesItsSubject) {
         float fieldOfView;
         Vec3 eye, centre;
     };
-    const float shot3 = static_cast<float>(2.0 * kPi / 0.2);  // a = 2 pi
-    const float shot3Lift = 10.0f * (shot3 - 29.0f) - 110.0f;
-    const float shot4 = static_cast<float>(5.0 * kPi / 0.4);  // a = 5 pi
+    auto d = [](double x, double y, double z) { return Vec3{float(x), float(y), float(z)}; };
+    const double a1 = (2.7 - 1.0) * 0.48;
+    const double a3 = 0.2 * 29.6;
+    const double lift3 = 10.0 * (29.6 - 29.0) - 110.0;  // rising since s = 29
+    const double a4 = 0.4 * 36.5;
     const Case cases[] = {
-        {"shot 1 at a = 0", 1.0f, 90.0f, {150, 50, 0}, {0, 0, 0}},
-        {"shot 1 at a = pi/2", static_cast<float>(1.0 + kPi / 2.0 / 0.48), 90.0f, {0, 100, 200}, {0, 100, 0}},
-        {"shot 3 circles over the pit", shot3, 67.5f, {80, shot3Lift + 90.0f, 0}, {0, -100, 0}},
-        {"shot 4 looks along the rising lift", shot4, 67.5f, {-180, -10, 0}, {0, 10.0f * (shot4 - 32.0f) - 120.0f, 0}},
+        {"shot 1 circles high round the arena", 2.7f, 90.0f,
+         d(150 * std::cos(a1), 50 * (std::sin(a1) + 1), 200 * std::sin(a1)), d(0, 100 * std::sin(a1), 0)},
+        {"shot 3 circles over the pit as the lift rises", 29.6f, 67.5f,
+         d(80 * std::cos(a3), lift3 + 90, 80 * std::sin(a3)), d(0, -100, 0)},
+        {"shot 4 looks along the rising lift", 36.5f, 67.5f, d(180 * std::cos(a4), -10, 180 * std::sin(a4)),
+         d(0, 10.0 * (36.5 - 32.0) - 120.0, 0)},
     };
     for (const Case& c : cases) {
         const ArenaCamera camera = arenaCameraAt(c.s, 161.5f + c.s);
@@ -144,21 +138,24 @@ TEST(ArenaCamera, EachShotFramesItsSubject) {
 }
 
 TEST(ArenaCamera, ShotTwoFollowsAPointOfTheSpinningSculpture) {
-    const float s = static_cast<float>(4.0 + 4.0 * kPi);  // u = 4 pi: every angle a whole turn
-    const float t = 161.5f + s;
-    const ArenaCamera camera = arenaCameraAt(s, t);
+    const double s = 17.3;  // u = 13.3: no term of the eye's path vanishes
+    const double u = s - 4.0;
+    const float t = 161.5f + static_cast<float>(s);
+    const ArenaCamera camera = arenaCameraAt(static_cast<float>(s), t);
     EXPECT_EQ(camera.fieldOfView, 45.0f);
-    testvec::expectNear(camera.eye, 90, -40, 0, 2e-3f, "eye");
+    testvec::expectNear(camera.eye, static_cast<float>(90 * std::cos(1.5 * u)),
+                        static_cast<float>(70 * std::sin(0.25 * u) - 40), static_cast<float>(170 * std::sin(0.5 * u)),
+                        2e-3f, "eye");
     const Vec3 centre = spunByHand(0, 30, 44, -110, t);
     testvec::expectNear(camera.centre, centre.x, centre.y, centre.z, 2e-3f, "centre");
 }
 
 TEST(ArenaCamera, ShotFiveRidesTheSpinFrame) {
-    const float s = static_cast<float>(15.0 * kPi);  // 0.1 s = 3 pi / 2: the eye at x = 30
+    const float s = 50.0f;  // cos(0.1 s) = 0.28: the eye's swing counts
     const float t = 161.5f + s;
     const ArenaCamera camera = arenaCameraAt(s, t);
     EXPECT_EQ(camera.fieldOfView, 67.5f);
-    const Vec3 eye = spunByHand(30, 25, 44, 0, t);
+    const Vec3 eye = spunByHand(30 - 22 * std::cos(0.1 * s), 25, 44, 0, t);
     const Vec3 centre = spunByHand(0, 30, 44, 0, t);
     const Vec3 up = spunByHand(0, 600, 0, 0, t);  // a point: the lift of 19.9 is in it
     testvec::expectNear(camera.eye, eye.x, eye.y, eye.z, 2e-3f, "eye");
@@ -222,7 +219,12 @@ TEST(ArenaFogParticles, SpeedsContinueTheGeneratorWithoutReseeding) {
         randomInt();  // what the blobs scene draws before
     }
     const ArenaFogParticles fog = buildArenaFog();
-    const std::vector<int> values = lcgValues(1, 3000, 801);
+    testrandom::ReferenceRandom reference;
+    reference.skip(3000);
+    std::vector<int> values;
+    for (int j = 0; j <= 800; ++j) {
+        values.push_back(reference.next());
+    }
     ASSERT_EQ(fog.speed.size(), 800u);
     ASSERT_EQ(fog.base.size(), 800u);
     ASSERT_EQ(fog.direction.size(), 800u);

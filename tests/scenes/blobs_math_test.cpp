@@ -1,5 +1,6 @@
 #include "scenes/blobs_math.h"
 #include "support/vec_expect.h"
+#include "support/reference_random.h"
 
 #include <gtest/gtest.h>
 
@@ -154,15 +155,6 @@ TEST(BlobBreathing, IsoLevelSwingsBetweenItsBounds) {
     EXPECT_NEAR(blobIsoLevel(140.0f), 0.004 + 0.0013 * std::sin(143.0), 1e-7);
 }
 
-// An independent copy of the generator, for checking the order of the draws.
-struct ReferenceRandom {
-    uint32_t state = 1;
-    int next() {
-        state = state * 214013u + 2531011u;
-        return static_cast<int>((state >> 16) & 0x7fff);
-    }
-};
-
 TEST(BlobFog, FirstParticlesTakeTheFirstValuesAfterSeedingWithOne) {
     seedRandom(1);
     const std::vector<FogParticle> fog = buildFogParticles();
@@ -177,7 +169,7 @@ TEST(BlobFog, AllPositionsAreDrawnBeforeAllSpeeds) {
     seedRandom(1);
     const std::vector<FogParticle> fog = buildFogParticles();
     ASSERT_EQ(fog.size(), 1000u);
-    ReferenceRandom reference;
+    testrandom::ReferenceRandom reference;
     for (int j = 0; j < 1000; ++j) {
         const double x = reference.next() * 100.0 / 32767 - 50;
         const double y = reference.next() * 100.0 / 32767 - 50;

@@ -4,7 +4,7 @@
 #include "app/offscreen.h"
 #include "app/timeline.h"
 #include "support/gl_context.h"
-#include "support/test_files.h"
+#include "support/program_shots.h"
 
 #include <gtest/gtest.h>
 
@@ -63,28 +63,17 @@ struct Shot {
     }
 };
 
-// Reads an 8-bit RGB PNG of the expected size.
-Shot readPng(const std::string& path) {
-    Shot shot;
-    int width = 0;
-    int height = 0;
-    shot.rgb = testfiles::readRgbPng(path, width, height, kWidth, kHeight);
-    shot.ok = !shot.rgb.empty();
-    return shot;
+// The frames at show times `times`, rendered by the program.
+std::vector<Shot> shotsAt(const std::vector<float>& times) {
+    std::vector<Shot> shots;
+    for (std::vector<uint8_t>& rgb : testshots::shotsAt(times, kWidth, kHeight)) {
+        shots.push_back(Shot{!rgb.empty(), std::move(rgb)});
+    }
+    return shots;
 }
 
-// The frame at show time t, rendered by the program.
 Shot shotAt(float t) {
-    const std::string file = testfiles::scratchPath("finale_shot.png");
-    std::remove(file.c_str());
-    char time[32];
-    std::snprintf(time, sizeof time, "%.4f", t);
-    const std::string command = std::string("\"") + VELMORROW_BINARY + "\" --shot " + time + " " + file +
-                                " --size " + std::to_string(kWidth) + "x" + std::to_string(kHeight);
-    if (std::system(command.c_str()) != 0) {
-        return Shot{};
-    }
-    return readPng(file);
+    return shotsAt({t})[0];
 }
 
 // Rows of the two lines of lettering: the first picture's word in the upper
@@ -117,10 +106,14 @@ TEST(FinaleRender, EndPicturesAreReadableLinesOnBlack) {
         {"first and third, second gone", 19.0f},
         {"first and third, half a second later", 19.5f},
     };
-    std::vector<Shot> shots;
+    std::vector<float> times;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const Shot shot = shotAt(kFinaleStart + c.s);
+        times.push_back(kFinaleStart + c.s);
+    }
+    const std::vector<Shot> shots = shotsAt(times);
+    for (size_t i = 0; i < shots.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const Shot& shot = shots[i];
         ASSERT_TRUE(shot.ok) << "no picture (is data/ generated?)";
         // Lettering in both lines, on black at the sides and between them.
         for (int top : {kUpperLineTop, kLowerLineTop}) {
@@ -132,7 +125,6 @@ TEST(FinaleRender, EndPicturesAreReadableLinesOnBlack) {
         EXPECT_LT(shot.litColumns(kBoxTop, kBoxBottom, kBackgroundLevel).first, kWidth / 3);
         EXPECT_LT(shot.meanLevel(kBoxTop, kUpperLineTop), kBackgroundLevel);
         EXPECT_LT(shot.meanLevel(kLowerLineBottom, kBoxBottom), kBackgroundLevel);
-        shots.push_back(shot);
     }
     // The first picture stays; the lower line changes from the second to the
     // third and then stands still.
@@ -143,19 +135,23 @@ TEST(FinaleRender, EndPicturesAreReadableLinesOnBlack) {
 
 TEST(FinaleRender, TheTimelineFadesFromWhiteAtTheStartAndToBlackAtTheEnd) {
     // Full white at the start, half white added 1.5 s in, gone after 3 s.
-    const Shot start = shotAt(kFinaleStart);
+    const std::vector<Shot> shots =
+        shotsAt({kFinaleStart, kFinaleStart + 1.5f, kFinaleStart + 3.5f, 378.9f, 379.5f, 379.99f, 380.2f});
+    const Shot& start = shots[0];
     ASSERT_TRUE(start.ok);
     EXPECT_EQ(start.minChannel(kBoxTop, kBoxBottom), 255);
-    const Shot halfWhite = shotAt(kFinaleStart + 1.5f);
+    const Shot& halfWhite = shots[1];
+    ASSERT_TRUE(halfWhite.ok);
     EXPECT_GE(halfWhite.minChannel(kBoxTop, kBoxBottom), 126);
-    const Shot afterWhite = shotAt(kFinaleStart + 3.5f);
+    const Shot& afterWhite = shots[2];
+    ASSERT_TRUE(afterWhite.ok);
     EXPECT_LT(afterWhite.minChannel(kBoxTop, kBoxBottom), 100);
 
     // The end pictures dim to half at 379.5 and are gone at 380.
-    const Shot beforeBlack = shotAt(378.9f);
-    const Shot halfBlack = shotAt(379.5f);
-    const Shot nearlyBlack = shotAt(379.99f);
-    const Shot black = shotAt(380.2f);
+    const Shot& beforeBlack = shots[3];
+    const Shot& halfBlack = shots[4];
+    const Shot& nearlyBlack = shots[5];
+    const Shot& black = shots[6];
     ASSERT_TRUE(beforeBlack.ok && halfBlack.ok && nearlyBlack.ok && black.ok);
     EXPECT_NEAR(halfBlack.maxChannel(kBoxTop, kBoxBottom), 0.5 * beforeBlack.maxChannel(kBoxTop, kBoxBottom), 3.0);
     EXPECT_LE(nearlyBlack.maxChannel(kBoxTop, kBoxBottom), 3);
@@ -169,8 +165,7 @@ TEST(FinaleRenderInProcess, AShotAfterTheStopHoldsTheCameraOfASteppedRun) {
     const Shot shot = shotAt(kShotTime);
     ASSERT_TRUE(shot.ok);
 
-    ASSERT_TRUE(testgl::ensureContext(kWidth, kHeight));
-    ASSERT_TRUE(loadOffscreenShow()) << "the show did not load (is data/ generated?)";
+    ASSERT_TRUE(testgl::loadFreshShow()) << "the show did not load (is data/ generated?)";
     replayStateBefore(kFinaleStart, 60.0f);
     const long first = 21510;  // 358.5 s * 60
     const long last = 22080;   // 368 s * 60

@@ -1,4 +1,5 @@
 #include "scenes/greet_markers_math.h"
+#include "support/reference_random.h"
 
 #include <gtest/gtest.h>
 
@@ -65,21 +66,17 @@ TEST(Sparkles, RatesAreTheNextHundredGeneratorValuesScaledIntoOneToFour) {
     const std::vector<float> rates = buildSparkleRates();
     ASSERT_EQ(rates.size(), 100u);
 
-    // The generator worked out here on its own, from seed 1, skipping 200.
-    uint32_t state = 1;
-    for (int i = 0; i < 200; ++i) {
-        state = state * 214013u + 2531011u;
-    }
+    // The generator worked out on its own, from seed 1, skipping 200.
+    testrandom::ReferenceRandom reference;
+    reference.skip(200);
     for (int j = 0; j < 100; ++j) {
-        state = state * 214013u + 2531011u;
-        const int value = static_cast<int>((state >> 16) & 0x7fffu);
+        const int value = reference.next();
         EXPECT_NEAR(rates[j], 1.0 + 3.0 * value / 32767.0, 1e-6) << "sparkle " << j;
         EXPECT_GE(rates[j], 1.0f);
         EXPECT_LE(rates[j], 4.0f);
     }
     // The next value of the generator is the 301st.
-    state = state * 214013u + 2531011u;
-    EXPECT_EQ(randomInt(), static_cast<int>((state >> 16) & 0x7fffu));
+    EXPECT_EQ(randomInt(), reference.next());
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -38,6 +40,76 @@ TEST_F(GreetsPaths, EachSegmentEndsOnTheNextKey) {
         const GreetsView view = greetsViewAt(eye, target, 258.0f + c.s, 258.0f);
         testvec::expectNear(view.eye, c.eye.x, c.eye.y, c.eye.z, 1e-5f, c.what);
         testvec::expectNear(view.target, c.target.x, c.target.y, c.target.z, 1e-5f, c.what);
+    }
+}
+
+// The flight at every frame of the scene, 60 a second: every key of both
+// paths and the curves between them.
+struct FlightSample {
+    float s;
+    GreetsView view;
+};
+
+std::vector<FlightSample> wholeFlight(const CameraPath& eye, const CameraPath& target) {
+    std::vector<FlightSample> samples;
+    for (int frame = 0; 258.0f + frame / 60.0f < 358.5f; ++frame) {
+        const float t = 258.0f + frame / 60.0f;
+        samples.push_back({t - 258.0f, greetsViewAt(eye, target, t, 258.0f)});
+    }
+    return samples;
+}
+
+double distance(const Vec3& a, const Vec3& b) {
+    const double dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+// Whether p lies inside the scene's lens (45 degrees high at 4:3) looking
+// from the view's eye at its target with +y up.
+bool inView(const GreetsView& view, const Vec3& p) {
+    const double f[3] = {view.target.x - view.eye.x, view.target.y - view.eye.y, view.target.z - view.eye.z};
+    const double d[3] = {p.x - view.eye.x, p.y - view.eye.y, p.z - view.eye.z};
+    // The camera's right (forward x up) and its true up (right x forward).
+    double r[3] = {-f[2], 0.0, f[0]};
+    double u[3] = {r[1] * f[2] - r[2] * f[1], r[2] * f[0] - r[0] * f[2], r[0] * f[1] - r[1] * f[0]};
+    auto dot = [](const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; };
+    const double fl = std::sqrt(dot(f, f)), rl = std::sqrt(dot(r, r)), ul = std::sqrt(dot(u, u));
+    const double ahead = dot(d, f) / fl;
+    const double tanHalfHeight = std::tan(22.5 * 3.14159265358979 / 180.0);
+    return ahead > 0.0 && std::fabs(dot(d, r) / rl) < ahead * tanHalfHeight * 4.0 / 3.0 &&
+           std::fabs(dot(d, u) / ul) < ahead * tanHalfHeight;
+}
+
+// The stage is drawn under fog that hides everything 40 units from the eye:
+// what the camera looks at stays nearer than that, and the eye stays above
+// the floor the posts stand on (y = 0, where the beams start), all the way.
+TEST_F(GreetsPaths, TheCameraLooksAtWhatTheFogLeavesVisibleFromAboveTheFloor) {
+    for (const FlightSample& sample : wholeFlight(eye, target)) {
+        ASSERT_LT(distance(sample.view.eye, sample.view.target), 40.0) << "s = " << sample.s;
+        ASSERT_GT(sample.view.eye.y, 0.0f) << "s = " << sample.s;
+    }
+}
+
+// Each greeting's sign hovers 2 units over its post and is drawn under fog
+// from 25 to 28 units: during each of its windows the flight brings it
+// nearer than 25 units to the eye while it is in view.
+TEST_F(GreetsPaths, EachSignComesClearlyIntoViewInEachOfItsWindows) {
+    const std::vector<FlightSample> flight = wholeFlight(eye, target);
+    for (int i = 0; i < kGreetingCount; ++i) {
+        const Greeting& g = greeting(i);
+        const Vec3 sign{g.x, 2.0f, g.z};
+        for (const auto& window : g.windows) {
+            if (window[0] == 0.0f && window[1] == 0.0f) {
+                continue;
+            }
+            double nearest = 1e9;
+            for (const FlightSample& sample : flight) {
+                if (sample.s > window[0] && sample.s < window[1] && inView(sample.view, sign)) {
+                    nearest = std::min(nearest, distance(sample.view.eye, sign));
+                }
+            }
+            EXPECT_LT(nearest, 25.0) << g.picture << " in its window from " << window[0] << " to " << window[1];
+        }
     }
 }
 

@@ -4,14 +4,14 @@
 // model with fewer than 2 (its static base): start-up then ends with
 // "Failed to init." instead of drawing past the mesh set.
 #include "asset_fixtures.h"
+#include "support/program_runs.h"
+#include "support/test_files.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -29,77 +29,64 @@ fixtures::Bytes modelWithObjects(int objects) {
     return modelFile(children);
 }
 
-// A show directory whose data/ links every generated file except one model,
-// written with the given number of objects.
+// Show directories whose data/ links every generated file except the models
+// replaced, each with the given number of objects.
 class ShortModel : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/velmorrow-greets-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        ASSERT_NE(made, nullptr);
-        show_ = made;
-        fs::create_directory(show_ / "data");
+    struct Replacement {
+        const char* model;
+        int objects;
+    };
+
+    // A show directory under the scratch directory, `replaced` written there.
+    fs::path makeShow(const std::string& name, const std::vector<Replacement>& replaced) {
+        const fs::path show = scratch_.path() / name;
+        fs::create_directories(show / "data");
         for (const auto& entry : fs::directory_iterator(fs::path(VELMORROW_SHOW_DIR) / "data")) {
-            fs::create_symlink(entry.path(), show_ / "data" / entry.path().filename());
+            fs::create_symlink(entry.path(), show / "data" / entry.path().filename());
         }
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(show_, ignored);
+        for (const Replacement& r : replaced) {
+            fs::remove(show / "data" / r.model);
+            EXPECT_TRUE(fixtures::writeFile((show / "data" / r.model).string(), modelWithObjects(r.objects)));
+        }
+        return show;
     }
 
-    // Replaces data/name with a model of `objects` objects.
-    void replaceModel(const std::string& name, int objects) {
-        fs::remove(show_ / "data" / name);
-        ASSERT_TRUE(fixtures::writeFile((show_ / "data" / name).string(), modelWithObjects(objects)));
+    // The program's single-frame mode at show time `time` in each show.
+    static std::vector<programruns::RunResult> runShots(const std::vector<fs::path>& shows, const char* time = "0") {
+        std::vector<programruns::Run> runs;
+        for (const fs::path& show : shows) {
+            runs.push_back({show, std::string("'" VELMORROW_BINARY "' --shot ") + time + " frame.png"});
+        }
+        return programruns::runAll(runs, programruns::workerCount(), 600);
     }
 
-    // Runs the program's single-frame mode at show time `time` and returns
-    // its exit status; errors receives its error output.
-    int runShot(std::string& errors, const char* time = "0") {
-        const std::string command = "cd '" + show_.string() + "' && '" VELMORROW_BINARY "' --shot " + time +
-                                    " frame.png 2>&1 >/dev/null";
-        FILE* pipe = popen(command.c_str(), "r");
-        if (!pipe) {
-            return -1;
-        }
-        char buffer[512];
-        while (std::fgets(buffer, sizeof buffer, pipe)) {
-            errors += buffer;
-        }
-        const int status = pclose(pipe);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
+    void SetUp() override { ASSERT_FALSE(scratch_.path().empty()) << "no scratch directory"; }
 
-    fs::path show_;
+    testfiles::ScratchDir scratch_{"velmorrow-greets"};
 };
 
 TEST_F(ShortModel, EnoughObjectsStartUp) {
-    struct Case { const char* model; int objects; };
-    const Case cases[] = {{"greets.3ds", 19}, {"lotr3.3ds", 7}, {"arena.3ds", 25}, {"tennis.3ds", 2}};
-    for (const Case& c : cases) {
-        replaceModel(c.model, c.objects);
-    }
-    std::string errors;
+    const fs::path show = makeShow("enough", {{"greets.3ds", 19}, {"lotr3.3ds", 7}, {"arena.3ds", 25}, {"tennis.3ds", 2}});
     // A frame of the arena's fourth shot: the lift, dome and sculpture drawn
     // from the smallest models it accepts.
-    EXPECT_EQ(runShot(errors, "198.5"), 0) << errors;
-    EXPECT_EQ(errors.find("Failed to init."), std::string::npos) << errors;
+    const programruns::RunResult run = runShots({show}, "198.5")[0];
+    EXPECT_EQ(run.exitCode, 0) << programruns::describe(run);
+    EXPECT_EQ(run.errors.find("Failed to init."), std::string::npos) << run.errors;
 }
 
 TEST_F(ShortModel, OneObjectTooFewEndsStartUp) {
-    struct Case { const char* model; int objects; };
-    const Case cases[] = {{"greets.3ds", 18}, {"lotr.3ds", 6},   {"lotr2.3ds", 6},
-                          {"lotr3.3ds", 6},   {"arena.3ds", 24}, {"tennis.3ds", 1}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.model) + " with " + std::to_string(c.objects) + " objects");
-        const fs::path original = fs::read_symlink(show_ / "data" / c.model);
-        replaceModel(c.model, c.objects);
-        std::string errors;
-        EXPECT_EQ(runShot(errors), 1);
-        EXPECT_NE(errors.find("Failed to init."), std::string::npos) << errors;
-        fs::remove(show_ / "data" / c.model);
-        fs::create_symlink(original, show_ / "data" / c.model);
+    const Replacement cases[] = {{"greets.3ds", 18}, {"lotr.3ds", 6},   {"lotr2.3ds", 6},
+                                 {"lotr3.3ds", 6},   {"arena.3ds", 24}, {"tennis.3ds", 1}};
+    std::vector<fs::path> shows;
+    for (const Replacement& c : cases) {
+        shows.push_back(makeShow(c.model, {c}));
+    }
+    const std::vector<programruns::RunResult> runs = runShots(shows);
+    for (size_t i = 0; i < shows.size(); ++i) {
+        SCOPED_TRACE(std::string(cases[i].model) + " with " + std::to_string(cases[i].objects) + " objects");
+        EXPECT_EQ(runs[i].exitCode, 1) << programruns::describe(runs[i]);
+        EXPECT_NE(runs[i].errors.find("Failed to init."), std::string::npos) << runs[i].errors;
     }
 }
 

@@ -6,8 +6,9 @@
 #include "app/timeline.h"
 #include "core/show_time.h"
 #include "scenes/greet_markers.h"
+#include "scenes/greet_markers_math.h"
 #include "support/gl_context.h"
-#include "support/test_files.h"
+#include "support/program_shots.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -22,21 +23,6 @@ namespace {
 
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
-
-// One RGB picture, rows top to bottom; empty when the run failed.
-std::vector<uint8_t> shotAt(float t) {
-    const std::string file = testfiles::scratchPath("greets_shot.png");
-    std::remove(file.c_str());
-    const std::string command = std::string("\"") + VELMORROW_BINARY + "\" --shot " + std::to_string(t) + " " + file +
-                                " --size " + std::to_string(kWidth) + "x" + std::to_string(kHeight);
-    std::vector<uint8_t> rgb;
-    if (std::system(command.c_str()) != 0) {
-        return rgb;
-    }
-    int width = 0;
-    int height = 0;
-    return testfiles::readRgbPng(file, width, height, kWidth, kHeight);
-}
 
 int level(const std::vector<uint8_t>& rgb, int x, int y) {
     const size_t i = (static_cast<size_t>(y) * kWidth + x) * 3;
@@ -89,8 +75,14 @@ TEST(GreetsRender, EveryStretchFillsTheViewWithoutWashingOut) {
         {93.0f, "greetings 7 and 8"},
         {98.0f, "the torus finale"},
     };
+    std::vector<float> times;
     for (const Case& c : cases) {
-        const std::vector<uint8_t> rgb = shotAt(258.0f + c.s);
+        times.push_back(258.0f + c.s);
+    }
+    const std::vector<std::vector<uint8_t>> shots = testshots::shotsAt(times, kWidth, kHeight);
+    for (size_t i = 0; i < shots.size(); ++i) {
+        const Case& c = cases[i];
+        const std::vector<uint8_t>& rgb = shots[i];
         ASSERT_FALSE(rgb.empty()) << c.what << ": no picture (is data/ generated?)";
         const FrameStats stats = statsOf(rgb);
         EXPECT_TRUE(stats.barsBlack) << c.what;
@@ -101,18 +93,18 @@ TEST(GreetsRender, EveryStretchFillsTheViewWithoutWashingOut) {
 }
 
 TEST(GreetsRender, TheSameTimeGivesTheSamePicture) {
-    for (float t : {264.5f, 300.9f, 351.3f}) {
-        const std::vector<uint8_t> first = shotAt(t);
-        const std::vector<uint8_t> second = shotAt(t);
-        ASSERT_FALSE(first.empty()) << "t = " << t;
-        EXPECT_TRUE(first == second) << "t = " << t;
+    const std::vector<float> times = {264.5f, 264.5f, 300.9f, 300.9f, 351.3f, 351.3f};
+    const std::vector<std::vector<uint8_t>> shots = testshots::shotsAt(times, kWidth, kHeight);
+    for (size_t i = 0; i < shots.size(); i += 2) {
+        ASSERT_FALSE(shots[i].empty()) << "t = " << times[i];
+        EXPECT_TRUE(shots[i] == shots[i + 1]) << "t = " << times[i];
     }
 }
 
 // A sign with a white left half and a black right half, drawn facing the
 // camera and then turned away: both times the white half is on the left.
 TEST(GreetSignInProcess, ReadsTheRightWayRoundFromBothSides) {
-    ASSERT_TRUE(testgl::ensureContext(kWidth, kHeight));
+    ASSERT_TRUE(testgl::ensureContext());
     const unsigned char texels[12] = {255, 255, 255, 0, 0, 0, 255, 255, 255, 0, 0, 0};
     const GLuint texture = testgl::makeNearestTexture2x2(texels);
     glDisable(GL_SCISSOR_TEST);
@@ -150,11 +142,7 @@ TEST(GreetSignInProcess, ReadsTheRightWayRoundFromBothSides) {
     glDeleteTextures(1, &texture);
 }
 
-// Loads the whole show once for the in-process checks below.
-bool showLoaded() {
-    static const bool loaded = testgl::ensureContext(kWidth, kHeight) && loadOffscreenShow();
-    return loaded;
-}
+using testgl::ensureShowLoaded;
 
 // Sum of r + g + b over the whole back buffer.
 double frameBrightness() {
@@ -173,7 +161,7 @@ double frameBrightness() {
 // along the view: lit, they are about as bright as unlit, whatever normal the
 // previous drawing left current.
 TEST(GreetSparklesInProcess, GlowUnderTheViewAlignedLight) {
-    ASSERT_TRUE(showLoaded()) << "the show did not load (is data/ generated?)";
+    ASSERT_TRUE(ensureShowLoaded()) << "the show did not load (is data/ generated?)";
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_FOG);
@@ -207,21 +195,40 @@ TEST(GreetSparklesInProcess, GlowUnderTheViewAlignedLight) {
     EXPECT_GT(brightness[1], 0.9 * brightness[0]);
 }
 
-// The sparkles' rise rates as start-up leaves them: the tornado's setup
-// reseeds the generator with 1 and draws 200 values, so the sparkles get the
-// 201st to 300th values after that seeding, worked out here from the formula.
-TEST(GreetsStartUp, SparkleRatesFollowTheTornadosTwoHundredDraws) {
-    ASSERT_TRUE(showLoaded()) << "the show did not load (is data/ generated?)";
-    const std::vector<float>& rates = sparkleRates();
-    ASSERT_EQ(rates.size(), 100u);
-    uint32_t state = 1;
-    for (int i = 0; i < 200; ++i) {
-        state = state * 214013u + 2531011u;
-    }
-    for (int j = 0; j < 100; ++j) {
-        state = state * 214013u + 2531011u;
-        const int value = static_cast<int>((state >> 16) & 0x7fffu);
-        EXPECT_NEAR(rates[j], 1.0 + 3.0 * value / 32767.0, 1e-6) << "sparkle " << j;
+// The finale's first frame sets its lasting state but takes the front-face
+// winding and the texture matrix as the greets leave them: every greets
+// frame, signs drawn or not, must leave counter-clockwise front faces (the
+// finale culls its landscape by them) and an identity texture matrix (its
+// textures would be mirrored or shifted), with the model-view matrix current
+// and depth writes on.
+TEST(GreetsInProcess, EveryFrameLeavesTheFinaleItsWindingAndTextureMatrix) {
+    ASSERT_TRUE(testgl::loadFreshShow()) << "the show did not load (is data/ generated?)";
+    struct Case { float t; const char* what; };
+    const Case cases[] = {
+        {258.0f + 22.0f, "greetings 1 and 2"},
+        {258.0f + 64.5f, "greetings 4, 5 and 6"},
+        {258.0f + 93.0f, "greetings 7 and 8 round the torus"},
+        {358.5f - 1.0f / 60.0f, "the last frame, no greeting"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(greetingsShownAt(c.t - 258.0f).empty() && c.t < 358.0f) << "no sign drawn at " << c.t;
+        replayStateBefore(c.t, 60.0f);
+        renderFrameAt(c.t);
+        GLint frontFace = 0;
+        glGetIntegerv(GL_FRONT_FACE, &frontFace);
+        EXPECT_EQ(frontFace, GL_CCW) << "front faces";
+        float texture[16];
+        glGetFloatv(GL_TEXTURE_MATRIX, texture);
+        for (int i = 0; i < 16; ++i) {
+            EXPECT_EQ(texture[i], (i % 5 == 0) ? 1.0f : 0.0f) << "texture matrix element " << i;
+        }
+        GLint mode = 0;
+        glGetIntegerv(GL_MATRIX_MODE, &mode);
+        EXPECT_EQ(mode, GL_MODELVIEW) << "matrix mode";
+        GLboolean depthWrites = GL_FALSE;
+        glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
+        EXPECT_EQ(depthWrites, GL_TRUE) << "depth writes";
     }
 }
 

@@ -1,20 +1,25 @@
 // Scenes 1 to 6 rendered as `velmorrow --shot` renders them (a fresh process
 // per frame, so the state every earlier frame left is replayed faithfully):
 // a picture inside the letterbox, black bars, the same picture for the same
-// time, and the chrome arms right after a fade. In-process checks look at the
-// matrices and the GL state a frame leaves behind.
+// time, the chrome arms right after a fade and the tornado's column. In-process
+// checks look at the matrices and the GL state a frame leaves behind. (The
+// greets and the finale have suites of their own.)
 #include "app/offscreen.h"
 #include "app/timeline.h"
 #include "render/skybox.h"
 #include "scenes/arena.h"
 #include "scenes/shared_resources.h"
 #include "support/gl_context.h"
+#include "support/program_runs.h"
+#include "support/program_shots.h"
 #include "support/test_files.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -55,26 +60,13 @@ struct Shot {
     }
 };
 
-// Reads an 8-bit RGB PNG of the expected size.
-Shot readPng(const std::string& path) {
-    Shot shot;
-    int width = 0;
-    int height = 0;
-    shot.rgb = testfiles::readRgbPng(path, width, height, kWidth, kHeight);
-    shot.ok = !shot.rgb.empty();
-    return shot;
-}
-
-// The frame at show time t, rendered by the program.
-Shot shotAt(float t) {
-    const std::string file = testfiles::scratchPath("scene_shot.png");
-    std::remove(file.c_str());
-    const std::string command = std::string("\"") + VELMORROW_BINARY + "\" --shot " + std::to_string(t) + " " +
-                                file + " --size " + std::to_string(kWidth) + "x" + std::to_string(kHeight);
-    if (std::system(command.c_str()) != 0) {
-        return Shot{};
+// The frames at show times `times`, rendered by the program.
+std::vector<Shot> shotsAt(const std::vector<float>& times) {
+    std::vector<Shot> shots;
+    for (std::vector<uint8_t>& rgb : testshots::shotsAt(times, kWidth, kHeight)) {
+        shots.push_back(Shot{!rgb.empty(), std::move(rgb)});
     }
-    return readPng(file);
+    return shots;
 }
 
 // Share of the pixels between the bars that are not black.
@@ -124,9 +116,18 @@ TEST(SceneRender, EachSceneFillsTheViewBetweenBlackBars) {
         {198.5f, "arena shot 4: the lift rising, fog and beam"},
         {209.5f, "arena shot 5: riding with the sculpture"},
         {221.5f, "arena shot 6: climbing over the arena"},
+        {231.0f, "tornado: the column from afar"},
+        {242.0f, "tornado: rings and flares round the column"},
+        {254.0f, "tornado: close to the column"},
     };
+    std::vector<float> times;
     for (const Case& c : cases) {
-        const Shot shot = shotAt(c.t);
+        times.push_back(c.t);
+    }
+    const std::vector<Shot> shots = shotsAt(times);
+    for (size_t i = 0; i < shots.size(); ++i) {
+        const Case& c = cases[i];
+        const Shot& shot = shots[i];
         ASSERT_TRUE(shot.ok) << c.what << ": no picture (is data/ generated?)";
         EXPECT_TRUE(shot.blackRows(0, kLetterboxBar)) << c.what;
         EXPECT_TRUE(shot.blackRows(kHeight - kLetterboxBar, kHeight)) << c.what;
@@ -136,12 +137,17 @@ TEST(SceneRender, EachSceneFillsTheViewBetweenBlackBars) {
 }
 
 TEST(SceneRender, TheSameTimeGivesTheSamePicture) {
-    const float times[] = {24.0f, 79.3f, 111.0f, 147.3f, 196.0f};
+    const float times[] = {24.0f, 79.3f, 111.0f, 147.3f, 196.0f, 247.3f};
+    std::vector<float> twice;
     for (float t : times) {
-        const Shot first = shotAt(t);
-        const Shot second = shotAt(t);
-        ASSERT_TRUE(first.ok && second.ok) << "t = " << t;
-        EXPECT_TRUE(first.rgb == second.rgb) << "t = " << t;
+        twice.insert(twice.end(), {t, t});
+    }
+    const std::vector<Shot> shots = shotsAt(twice);
+    for (size_t i = 0; i < shots.size(); i += 2) {
+        const Shot& first = shots[i];
+        const Shot& second = shots[i + 1];
+        ASSERT_TRUE(first.ok && second.ok) << "t = " << twice[i];
+        EXPECT_TRUE(first.rgb == second.rgb) << "t = " << twice[i];
     }
 }
 
@@ -150,8 +156,9 @@ TEST(SceneRender, IntroArmsShowInTheFrameAfterAFadeOverlay) {
     // now); at 4.02 s it did not. The pictures are 0.04 s apart, so they must
     // be about equally bright: a fade that left its colour in the material
     // would make the chrome arms vanish from the first of them.
-    const Shot afterFade = shotAt(3.98f);
-    const Shot withoutFade = shotAt(4.02f);
+    const std::vector<Shot> shots = shotsAt({3.98f, 4.02f});
+    const Shot& afterFade = shots[0];
+    const Shot& withoutFade = shots[1];
     ASSERT_TRUE(afterFade.ok && withoutFade.ok);
     EXPECT_NEAR(afterFade.meanLevel(), withoutFade.meanLevel(), 0.1 * withoutFade.meanLevel());
 }
@@ -160,8 +167,14 @@ TEST(SceneRender, ArenaCutsFlashFullWhite) {
     // Local cuts 12, 27, 32, 43, 54: the flash peaks on the cut's own frame
     // (additive white at alpha 1) and is gone 0.3 s later.
     const float cuts[] = {173.5f, 188.5f, 193.5f, 204.5f, 215.5f};
+    std::vector<float> times;
     for (float t : cuts) {
-        const Shot atCut = shotAt(t);
+        times.insert(times.end(), {t, t + 0.3f});
+    }
+    const std::vector<Shot> shots = shotsAt(times);
+    for (size_t i = 0; i < shots.size(); i += 2) {
+        const float t = times[i];
+        const Shot& atCut = shots[i];
         ASSERT_TRUE(atCut.ok) << "t = " << t;
         int white = 0, all = 0;
         for (int y = kLetterboxBar; y < kHeight - kLetterboxBar; ++y) {
@@ -172,20 +185,71 @@ TEST(SceneRender, ArenaCutsFlashFullWhite) {
         }
         EXPECT_EQ(white, all) << "t = " << t;
         EXPECT_TRUE(atCut.blackRows(0, kLetterboxBar)) << "t = " << t;
-        const Shot after = shotAt(t + 0.3f);
-        ASSERT_TRUE(after.ok) << "t = " << t + 0.3f;
-        EXPECT_LT(after.meanLevel(), 0.8 * 3 * 255) << "t = " << t + 0.3f;
+        const Shot& after = shots[i + 1];
+        ASSERT_TRUE(after.ok) << "t = " << times[i + 1];
+        EXPECT_LT(after.meanLevel(), 0.8 * 3 * 255) << "t = " << times[i + 1];
     }
 }
 
-// The show loaded once into this test program's context.
-bool ensureShowLoaded() {
-    static const bool loaded = testgl::ensureContext(kWidth, kHeight) && loadOffscreenShow();
-    return loaded;
+// The tornado's column against the same view with the column's picture made
+// black: a show directory whose data/ links every generated file but
+// tex_tornado.jpg, which is black there. Only the column's strips use that
+// picture, so where they are drawn the frames differ, and the column stands
+// in the middle third of the frame; a column never drawn leaves the two
+// frames alike.
+TEST(SceneRender, TheTornadoColumnStandsInTheMiddleOfTheFrame) {
+    const testfiles::ScratchDir scratch("velmorrow-tornado");
+    ASSERT_FALSE(scratch.path().empty());
+    const std::filesystem::path dark = scratch.path() / "dark";
+    std::filesystem::create_directories(dark / "data");
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(VELMORROW_SHOW_DIR) / "data")) {
+        if (entry.path().filename() != "tex_tornado.jpg") {
+            std::filesystem::create_symlink(entry.path(), dark / "data" / entry.path().filename());
+        }
+    }
+    ASSERT_TRUE(testfiles::writeJpeg((dark / "data" / "tex_tornado.jpg").string(), 256, 256, 3,
+                                     [](int, int, unsigned char* rgb) { rgb[0] = rgb[1] = rgb[2] = 0; }));
+    const float times[] = {231.0f, 242.0f, 254.0f};
+    std::vector<programruns::Run> runs;
+    for (float t : times) {
+        for (const std::filesystem::path& dir : {std::filesystem::path(VELMORROW_SHOW_DIR), dark}) {
+            const std::string file = (scratch.path() / (std::to_string(runs.size()) + ".png")).string();
+            runs.push_back({dir, "'" VELMORROW_BINARY "' --shot " + std::to_string(t) + " '" + file + "'"});
+        }
+    }
+    const std::vector<programruns::RunResult> results = programruns::runAll(runs, programruns::workerCount(), 600);
+    for (size_t i = 0; i < runs.size(); i += 2) {
+        const float t = times[i / 2];
+        ASSERT_TRUE(results[i].exitCode == 0 && results[i + 1].exitCode == 0)
+            << "t = " << t << ": " << programruns::describe(results[i]) << "; "
+            << programruns::describe(results[i + 1]);
+        Shot shots[2];
+        for (int k = 0; k < 2; ++k) {
+            int width = 0, height = 0;
+            shots[k].rgb = testfiles::readRgbPng((scratch.path() / (std::to_string(i + k) + ".png")).string(), width,
+                                                 height, kWidth, kHeight);
+            ASSERT_FALSE(shots[k].rgb.empty()) << "t = " << t;
+        }
+        // Share of the pixels that differ by more than 24 in r + g + b, in the
+        // middle third of the width and in each outer third, between the bars.
+        int changed[3] = {0, 0, 0};
+        for (int y = kLetterboxBar; y < kHeight - kLetterboxBar; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                changed[x * 3 / kWidth] += std::abs(shots[0].level(x, y) - shots[1].level(x, y)) > 24 ? 1 : 0;
+            }
+        }
+        const double third = (kWidth / 3.0) * (kHeight - 2 * kLetterboxBar);
+        EXPECT_GT(changed[1] / third, 0.1) << "t = " << t << ": the column's share of the middle third";
+        EXPECT_GT(changed[1], 2 * std::max(changed[0], changed[2])) << "t = " << t << ": the column is off centre";
+    }
 }
 
+// Each in-process test starts from a fresh start-up, as in a process of its
+// own: what they check depends on the frames drawn before theirs.
+using testgl::loadFreshShow;
+
 TEST(SceneRenderInProcess, TheTunnelLeavesTheTextureMatrixAtIdentity) {
-    ASSERT_TRUE(ensureShowLoaded()) << "the show did not load (is data/ generated?)";
+    ASSERT_TRUE(loadFreshShow()) << "the show did not load (is data/ generated?)";
     replayStateBefore(104.0f, 60.0f);
     renderFrameAt(104.0f);
     float m[16];
@@ -219,7 +283,7 @@ void lookAtMatrix(const double eye[3], const double centre[3], const double up[3
 // One test, so that the scene's first frame (which switches fog off for good)
 // runs after the earlier scenes' frames in this process, as in the show.
 TEST(SceneRenderInProcess, TheBlobSceneStartsAtEyeKeyOneAndLeavesTheArenaItsState) {
-    ASSERT_TRUE(ensureShowLoaded()) << "the show did not load (is data/ generated?)";
+    ASSERT_TRUE(loadFreshShow()) << "the show did not load (is data/ generated?)";
     replayStateBefore(129.0f, 60.0f);
     renderFrameAt(129.0f);
     // The frame ends with the camera alone on the model-view stack.
@@ -272,7 +336,7 @@ TEST(SceneRenderInProcess, TheBlobSceneStartsAtEyeKeyOneAndLeavesTheArenaItsStat
 TEST(SceneRenderInProcess, ArenaBeamLeavesAdditiveBlendingForTheNextFrame) {
     // The sky and the lift under-layer set no blending: after a frame with
     // the search light they draw additively, after one without they do not.
-    ASSERT_TRUE(ensureShowLoaded()) << "the show did not load (is data/ generated?)";
+    ASSERT_TRUE(loadFreshShow()) << "the show did not load (is data/ generated?)";
     struct Case {
         const char* name;
         float t;
@@ -298,35 +362,10 @@ TEST(SceneRenderInProcess, ArenaBeamLeavesAdditiveBlendingForTheNextFrame) {
     }
 }
 
-TEST(SceneRenderInProcess, ArenaFogSpeedsContinueAfterTheBlobs) {
-    // The blobs scene seeds the generator with 1 and draws 3000 values; the
-    // arena does not reseed, so its 800 speeds are values 3001 to 3800.
-    ASSERT_TRUE(ensureShowLoaded()) << "the show did not load (is data/ generated?)";
-    uint32_t state = 1;
-    auto next = [&state] {
-        state = state * 214013u + 2531011u;
-        return static_cast<int>((state >> 16) & 0x7fffu);
-    };
-    for (int i = 0; i < 3000; ++i) {
-        next();
-    }
-    const ArenaFogParticles& fog = arenaFogParticles();
-    ASSERT_EQ(fog.speed.size(), 800u);
-    int firstWrong = -1;
-    for (int j = 0; j < 800; ++j) {
-        const double expected = next() * 100.0 / 32767.0 + 10.0;
-        if (firstWrong < 0 && std::fabs(fog.speed[j] - expected) > 1e-4) {
-            firstWrong = j;
-        }
-    }
-    EXPECT_EQ(firstWrong, -1) << "speeds differ from generator values 3001 to 3800 from particle " << firstWrong
-                              << " on (do the earlier setups draw exactly that many?)";
-}
-
 // The tornado's first frame looks from (150, 0, 0) at (5, 5, 0); every frame
 // leaves the letterbox scissor box and the state the greets scene inherits.
 TEST(SceneRenderInProcess, TheTornadoStartsAtItsCameraAndLeavesTheLetterboxScissor) {
-    ASSERT_TRUE(ensureShowLoaded()) << "the show did not load (is data/ generated?)";
+    ASSERT_TRUE(loadFreshShow()) << "the show did not load (is data/ generated?)";
     replayStateBefore(228.5f, 60.0f);
     renderFrameAt(228.5f);
     float actual[16];

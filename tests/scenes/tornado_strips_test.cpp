@@ -26,7 +26,7 @@ constexpr int kHeight = 480;
 class TornadoStripPixels : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(testgl::ensureContext(kWidth, kHeight));
+        ASSERT_TRUE(testgl::ensureContext());
         Model3ds* model = new Model3ds;
         ASSERT_TRUE(loadModel3ds("data/sphere.3ds", model)) << "is data/ generated?";
         ASSERT_GE(model->objectCount, 1);

@@ -1,5 +1,6 @@
 #include "scenes/tunnel_math.h"
 #include "support/vec_expect.h"
+#include "support/reference_random.h"
 
 #include <gtest/gtest.h>
 
@@ -116,15 +117,6 @@ TEST(TunnelSparks, RunWrapsEveryTwoHundredUnitsAndEveryFourthSparkIsSmall) {
     EXPECT_FLOAT_EQ(trailAlpha(7), trail[2]);
 }
 
-// An independent copy of the generator, for checking the order of the draws.
-struct ReferenceRandom {
-    uint32_t state = 1;
-    int next() {
-        state = state * 214013u + 2531011u;
-        return static_cast<int>((state >> 16) & 0x7fff);
-    }
-};
-
 TEST(TunnelSparks, BuiltFromThreeDrawsPerSparkInTheOrderXYZ) {
     seedRandom(1);
     const std::vector<Vec3> sparks = buildTunnelSparks();
@@ -137,7 +129,7 @@ TEST(TunnelSparks, BuiltFromThreeDrawsPerSparkInTheOrderXYZ) {
     EXPECT_NEAR(sparks[1].x, 26500 * std::cos(1.0) * 12 / 32767, 1e-4);
     EXPECT_NEAR(sparks[1].y, 19169 * std::sin(1.0) * 12 / 32767, 1e-4);
 
-    ReferenceRandom reference;
+    testrandom::ReferenceRandom reference;
     for (int m = 0; m < 180; ++m) {
         const double x = reference.next() * std::cos(static_cast<double>(m)) * 12 / 32767;
         const double y = reference.next() * std::sin(static_cast<double>(m)) * 12 / 32767;

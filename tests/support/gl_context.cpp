@@ -9,20 +9,26 @@
 namespace testgl {
 
 namespace {
-int openWidth = 0;
-int openHeight = 0;
+bool open = false;
+bool showInContext = false;
 }  // namespace
 
-bool ensureContext(int width, int height) {
-    if (openWidth != 0) {
-        return openWidth == width && openHeight == height;
+bool ensureContext() {
+    open = open || openOffscreen(kContextWidth, kContextHeight);
+    return open;
+}
+
+bool loadFreshShow() {
+    if (open) {
+        closeOffscreen();
+        open = false;
     }
-    if (!openOffscreen(width, height)) {
-        return false;
-    }
-    openWidth = width;
-    openHeight = height;
-    return true;
+    showInContext = ensureContext() && loadOffscreenShow();
+    return showInContext;
+}
+
+bool ensureShowLoaded() {
+    return showInContext || loadFreshShow();
 }
 
 unsigned int makeNearestTexture2x2(const unsigned char texels[12]) {

@@ -1,5 +1,5 @@
-// A GL context for tests: a hidden window on SDL's offscreen driver, opened
-// once per test program, with the stored display settings at its size.
+// A GL context for tests: a hidden window on SDL's offscreen driver, with the
+// stored display settings at its size.
 #pragma once
 
 #include <cstdint>
@@ -12,8 +12,22 @@ struct Rgb {
     bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
 };
 
-// Opens (once) a width x height context; later calls with another size fail.
-bool ensureContext(int width = 640, int height = 480);
+// The size of the one context every test program draws into.
+constexpr int kContextWidth = 640;
+constexpr int kContextHeight = 480;
+
+// Opens the context unless one is open.
+bool ensureContext();
+
+// A new context with the whole show loaded into it, as a fresh process would
+// have it: any earlier context is closed first, with the show loaded there,
+// so nothing that earlier tests of the program drew or set carries over.
+bool loadFreshShow();
+
+// The show loaded into the open context: loaded fresh as above unless the
+// last load is still there (the tests of a suite then share what the earlier
+// ones drew).
+bool ensureShowLoaded();
 
 // A 2x2 RGB texture with nearest filtering and GL_REPLACE, bound and enabled:
 // texels row 0 (bottom) first, left to right. Returns its name.

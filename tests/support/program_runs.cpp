@@ -1,11 +1,14 @@
 #include "support/program_runs.h"
 
+#include "support/test_files.h"
+
 #include <csignal>
 #include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -60,10 +63,15 @@ int workerCount() {
 
 std::vector<RunResult> runAll(const std::vector<Run>& runs, int workers, int limitSeconds) {
     std::vector<RunResult> results(runs.size());
+    const testfiles::ScratchDir scratch("velmorrow-runs");
+    if (scratch.path().empty()) {
+        for (RunResult& result : results) {
+            result.errors = "could not start: no scratch directory for its error output";
+        }
+        return results;
+    }
     std::map<pid_t, size_t> running;
-    char pattern[] = "/tmp/velmorrow-runs-XXXXXX";
-    const fs::path scratch = mkdtemp(pattern) ? pattern : "/tmp";
-    auto errorsPath = [&](size_t index) { return scratch / ("errors-" + std::to_string(index)); };
+    auto errorsPath = [&](size_t index) { return scratch.path() / ("errors-" + std::to_string(index)); };
     size_t next = 0;
     while (next < runs.size() || !running.empty()) {
         while (next < runs.size() && static_cast<int>(running.size()) < workers) {
@@ -87,14 +95,105 @@ std::vector<RunResult> runAll(const std::vector<Run>& runs, int workers, int lim
         results[found->second] = finish(status, errorsPath(found->second));
         running.erase(found);
     }
-    std::error_code ignored;
-    fs::remove_all(scratch, ignored);
     return results;
 }
 
-std::set<std::string> filesOpened(const fs::path& showDirectory, const std::string& program,
-                                  const std::string& arguments) {
-    std::set<std::string> names;
+namespace {
+
+// The lines the program prints around shot `number` (counted from 1 in each
+// process) when it takes several in turn.
+std::string startLine(size_t number) {
+    return "velmorrow: shot " + std::to_string(number) + " at ";
+}
+std::string endLine(size_t number) {
+    return "velmorrow: shot " + std::to_string(number) + ": exit ";
+}
+
+// Splits one process's error output over the jobs [first, last) it ran;
+// returns how many of them it finished.
+size_t shareOut(const RunResult& process, size_t first, size_t last, std::vector<RunResult>& results) {
+    if (last - first == 1 && process.errors.find(startLine(1)) == std::string::npos) {
+        results[first] = process;  // a single shot, printed without the lines
+        return 1;
+    }
+    size_t at = 0;
+    size_t index = first;
+    for (; index < last; ++index) {
+        const size_t number = index - first + 1;
+        const size_t begin = process.errors.find(startLine(number), at);
+        if (begin == std::string::npos) {
+            // The process ended before it began this one: its end is this one's.
+            results[index] = process;
+            results[index].errors = "(the process ended before this shot began)\n" + process.errors.substr(at);
+            return index - first;
+        }
+        const size_t body = std::min(process.errors.find('\n', begin) + 1, process.errors.size());
+        const size_t close = process.errors.find(endLine(number), body);
+        if (close == std::string::npos) {
+            // The process ended in this one.
+            results[index] = process;
+            results[index].errors = process.errors.substr(body);
+            return index - first;
+        }
+        results[index].errors = process.errors.substr(body, close - body);
+        results[index].exitCode = std::atoi(process.errors.c_str() + close + endLine(number).size());
+        at = process.errors.find('\n', close);
+        at = at == std::string::npos ? process.errors.size() : at + 1;
+    }
+    // What follows the last job (a leak check at exit), and an end that no
+    // job's exit code accounts for, belong to every job the process ran.
+    const std::string after = process.errors.substr(at);
+    const bool endedBadly = process.signal != 0 || process.timedOut || process.exitCode > 1;
+    if (endedBadly || !sanitizerReport(after).empty()) {
+        for (size_t i = first; i < last; ++i) {
+            results[i].exitCode = process.exitCode;
+            results[i].signal = process.signal;
+            results[i].timedOut = process.timedOut;
+            results[i].errors += "\n(as the process ended, after this job and others)\n" + after;
+        }
+    }
+    return last - first;
+}
+
+}  // namespace
+
+std::vector<RunResult> runInTurn(const fs::path& directory, const std::string& command,
+                                 const std::vector<std::string>& jobs, int workers, int limitSeconds) {
+    std::vector<RunResult> results(jobs.size());
+    // The jobs not yet run, as [first, last) ranges, one per process.
+    std::vector<std::pair<size_t, size_t>> pending;
+    const size_t workerCount = static_cast<size_t>(std::max(workers, 1));
+    const size_t share = std::max<size_t>((jobs.size() + workerCount - 1) / workerCount, 1);
+    for (size_t first = 0; first < jobs.size(); first += share) {
+        pending.emplace_back(first, std::min(first + share, jobs.size()));
+    }
+    while (!pending.empty()) {
+        std::vector<Run> runs;
+        for (const auto& [first, last] : pending) {
+            std::string line = command;
+            for (size_t i = first; i < last; ++i) {
+                line += " " + jobs[i];
+            }
+            runs.push_back({directory, line});
+        }
+        const std::vector<RunResult> processes = runAll(runs, workers, limitSeconds);
+        std::vector<std::pair<size_t, size_t>> next;
+        for (size_t p = 0; p < pending.size(); ++p) {
+            const auto [first, last] = pending[p];
+            // The job the process ended in has its result; the rest go on.
+            const size_t resume = first + shareOut(processes[p], first, last, results) + 1;
+            if (resume < last) {
+                next.emplace_back(resume, last);
+            }
+        }
+        pending = next;
+    }
+    return results;
+}
+
+std::vector<std::string> filesOpened(const fs::path& showDirectory, const std::string& program,
+                                     const std::string& arguments) {
+    std::vector<std::string> names;
     const int watcher = inotify_init1(IN_NONBLOCK);
     if (watcher < 0) {
         return names;
@@ -107,7 +206,7 @@ std::set<std::string> filesOpened(const fs::path& showDirectory, const std::stri
             for (char* p = events; p < events + length;) {
                 const auto* event = reinterpret_cast<const inotify_event*>(p);
                 if (event->len > 0) {
-                    names.insert(event->name);
+                    names.push_back(event->name);
                 }
                 p += sizeof(inotify_event) + event->len;
             }

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <filesystem>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -30,10 +29,23 @@ std::vector<RunResult> runAll(const std::vector<Run>& runs, int workers, int lim
 // How many runs to keep going at once: one per processor.
 int workerCount();
 
+// Many shots of the program in few processes: `command` is the program with
+// the options all shots share, each job adds its own (--shot T FILE, or
+// --in DIR after a shared --shot), and the jobs are shared out over
+// `workers` processes started in `directory`, each taking its jobs in turn.
+// Each job gets the result a run of its own would have had: the exit code
+// the program gives it and the messages printed while it ran. A job whose
+// process ended in it (a crash, a sanitizer report, the time limit) gets that
+// process's end, and the jobs after it go on in a new process. A report made
+// as a process exits (the leak check) goes to every job that process ran.
+std::vector<RunResult> runInTurn(const std::filesystem::path& directory, const std::string& command,
+                                 const std::vector<std::string>& jobs, int workers, int limitSeconds);
+
 // The names of the files under showDirectory/data that the program opens
-// while it renders `arguments` there (seen by the kernel, through inotify).
-std::set<std::string> filesOpened(const std::filesystem::path& showDirectory, const std::string& program,
-                                  const std::string& arguments);
+// while it runs with `arguments` there, every open in order (seen by the
+// kernel, through inotify); empty when the run fails.
+std::vector<std::string> filesOpened(const std::filesystem::path& showDirectory, const std::string& program,
+                                     const std::string& arguments);
 
 // Environment assignments (NAME=value ...) for a run of a program built with
 // AddressSanitizer and UndefinedBehaviorSanitizer: any report ends the run

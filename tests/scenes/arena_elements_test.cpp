@@ -30,8 +30,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kWidth = 640;
-constexpr int kHeight = 480;
+constexpr int kWidth = testgl::kContextWidth;
+constexpr int kHeight = testgl::kContextHeight;
 constexpr float kArenaStart = 161.5f;
 
 // Share of the pixels between the bars that differ between two frames.
@@ -108,12 +108,6 @@ TEST(ArenaElements, TheFogConeShowsInShotsThreeAndFour) {
     }
 }
 
-// The show loaded once into this test program's context.
-bool ensureShowLoaded() {
-    static const bool loaded = testgl::ensureContext(kWidth, kHeight) && loadOffscreenShow();
-    return loaded;
-}
-
 // A mipmapped texture of the loaded show whose alpha the test can turn off:
 // level 0 is read back and the mipmaps rebuilt from it, as the loader built
 // them, so only alpha differs between the two states.
@@ -166,7 +160,8 @@ std::vector<uint8_t> frameAt(float t) {
 }
 
 TEST(ArenaElementsInProcess, TheSwirlsAndTheReflectionShowOnTheLiftTopWhileItIsDown) {
-    ASSERT_TRUE(ensureShowLoaded()) << "the show did not load (is data/ generated?)";
+    // A fresh start-up: nothing an earlier test drew or set carries over.
+    ASSERT_TRUE(testgl::loadFreshShow()) << "the show did not load (is data/ generated?)";
     struct Element { const char* name; TextureId texture; };
     const Element elements[] = {{"swirls", twirlTexture}, {"reflection", tennisTexture}};
     struct Case { float s; const char* what; };

@@ -61,34 +61,10 @@ std::vector<uint8_t> shotIn(const fs::path& showDirectory, float t) {
     return testfiles::readRgbPng(file, width, height, kWidth, kHeight);
 }
 
-// A show directory whose data/ links every generated file but one picture,
-// which is black.
-class ShowWithBlackPicture {
-public:
-    explicit ShowWithBlackPicture(const std::string& picture) : scratch_("velmorrow-arena") {
-        if (scratch_.path().empty()) {
-            return;
-        }
-        fs::create_directory(scratch_.path() / "data");
-        for (const auto& entry : fs::directory_iterator(fs::path(VELMORROW_SHOW_DIR) / "data")) {
-            if (entry.path().filename() != picture) {
-                fs::create_symlink(entry.path(), scratch_.path() / "data" / entry.path().filename());
-            }
-        }
-        ok_ = testfiles::writeJpeg((scratch_.path() / "data" / picture).string(), 64, 64, 3,
-                                   [](int, int, unsigned char* pixel) { pixel[0] = pixel[1] = pixel[2] = 0; });
-    }
-    bool ok() const { return ok_; }
-    const fs::path& path() const { return scratch_.path(); }
-
-private:
-    testfiles::ScratchDir scratch_;
-    bool ok_ = false;
-};
-
 TEST(ArenaElements, TheFogConeShowsInShotsThreeAndFour) {
-    ShowWithBlackPicture withoutFog("arena_fog.jpg");
-    ASSERT_TRUE(withoutFog.ok());
+    const testfiles::ScratchDir withoutFog("velmorrow-arena");
+    ASSERT_FALSE(withoutFog.path().empty());
+    ASSERT_TRUE(testfiles::makeShowWithBlackPicture(withoutFog.path(), VELMORROW_SHOW_DIR, "arena_fog.jpg", 64));
     struct Case { float s; const char* what; };
     const Case cases[] = {
         {29.5f, "shot 3, the fog thickening"},

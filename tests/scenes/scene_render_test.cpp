@@ -201,14 +201,7 @@ TEST(SceneRender, TheTornadoColumnStandsInTheMiddleOfTheFrame) {
     const testfiles::ScratchDir scratch("velmorrow-tornado");
     ASSERT_FALSE(scratch.path().empty());
     const std::filesystem::path dark = scratch.path() / "dark";
-    std::filesystem::create_directories(dark / "data");
-    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(VELMORROW_SHOW_DIR) / "data")) {
-        if (entry.path().filename() != "tex_tornado.jpg") {
-            std::filesystem::create_symlink(entry.path(), dark / "data" / entry.path().filename());
-        }
-    }
-    ASSERT_TRUE(testfiles::writeJpeg((dark / "data" / "tex_tornado.jpg").string(), 256, 256, 3,
-                                     [](int, int, unsigned char* rgb) { rgb[0] = rgb[1] = rgb[2] = 0; }));
+    ASSERT_TRUE(testfiles::makeShowWithBlackPicture(dark, VELMORROW_SHOW_DIR, "tex_tornado.jpg", 256));
     const float times[] = {231.0f, 242.0f, 254.0f};
     std::vector<programruns::Run> runs;
     for (float t : times) {

@@ -73,4 +73,24 @@ std::vector<uint8_t> readRgbPng(const std::string& path, int& width, int& height
     return rgb;
 }
 
+// Links every data file but one, and writes that one black.
+bool makeShowWithBlackPicture(const std::filesystem::path& directory, const std::filesystem::path& showDirectory,
+                              const std::string& picture, int size) {
+    std::error_code error;
+    std::filesystem::create_directories(directory / "data", error);
+    if (error) {
+        return false;
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(showDirectory / "data", error)) {
+        if (entry.path().filename() != picture) {
+            std::filesystem::create_symlink(entry.path(), directory / "data" / entry.path().filename(), error);
+            if (error) {
+                return false;
+            }
+        }
+    }
+    return !error && writeJpeg((directory / "data" / picture).string(), size, size, 3,
+                               [](int, int, unsigned char* rgb) { rgb[0] = rgb[1] = rgb[2] = 0; });
+}
+
 }  // namespace testfiles

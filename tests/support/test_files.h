@@ -46,6 +46,13 @@ using PixelFunction = std::function<void(int x, int y, unsigned char* pixel)>;
 // or 4 (CMYK).
 bool writeJpeg(const std::string& path, int width, int height, int components, const PixelFunction& pixel);
 
+// Writes into `directory` a show directory whose data/ links every file of
+// showDirectory/data but `picture`, which is a black size x size JPEG there:
+// frames rendered in it differ from the real ones exactly where that picture
+// shows. Returns false when it could not be made.
+bool makeShowWithBlackPicture(const std::filesystem::path& directory, const std::filesystem::path& showDirectory,
+                              const std::string& picture, int size);
+
 // Reads an 8-bit PNG as RGB rows from the top; empty when the file cannot be
 // read or, with an expected size given (both > 0), when it has another size.
 std::vector<uint8_t> readRgbPng(const std::string& path, int& width, int& height, int expectedWidth = 0,

@@ -466,36 +466,6 @@ TEST_P(BadData, StartUpRefusesOrPlaysCleanly) {
     ASSERT_FALSE(names.empty());
 
     const fs::path root = scratch->path() / damage.name;
-    // The files that may load with this damage first take it all at once, in
-    // one directory: when that start-up plays cleanly, it read and drew every
-    // one of them. When it does not (one of them may rightly stop start-up),
-    // each runs alone. The files that must stop start-up each need a
-    // start-up of their own.
-    std::vector<std::string> loading, alone;
-    for (const std::string& name : names) {
-        (damage.expected(roleOf(name)) == Outcome::Refused ? alone : loading).push_back(name);
-    }
-    // A start-up that must refuse stops in the reader of the damaged file,
-    // which the fuzz targets already run under the sanitizers on far more
-    // damage than this: those cases run the release program (four times
-    // cheaper). Whatever may load and draw runs sanitized.
-    std::vector<fs::path> directories;
-    std::vector<bool> sanitized;
-    for (const std::string& name : alone) {
-        std::string why;
-        ASSERT_TRUE(prepareCase(root / name, damage, {name}, why)) << why;
-        directories.push_back(root / name);
-        sanitized.push_back(damage.expected(roleOf(name)) != Outcome::Refused);
-    }
-    const fs::path together = root / "all-that-load";
-    if (!loading.empty()) {
-        std::string why;
-        ASSERT_TRUE(prepareCase(together, damage, loading, why)) << why;
-        directories.push_back(together);
-        sanitized.push_back(true);
-    }
-    std::vector<programruns::RunResult> results = runIn(root, directories, sanitized);
-
     auto refusedCleanly = [](const programruns::RunResult& run) {
         return run.exitCode == 1 && run.errors.find("Failed to init.") != std::string::npos;
     };
@@ -512,9 +482,42 @@ TEST_P(BadData, StartUpRefusesOrPlaysCleanly) {
         EXPECT_TRUE(clean && asExpected) << name << ", " << damage.name << ": expected " << outcomeName(expected)
                                          << ", got " << programruns::describe(run);
     };
-    for (size_t i = 0; i < alone.size(); ++i) {
-        check(alone[i], results[i], directories[i]);
+
+    // First every file that may stop start-up, alone, in the release program
+    // (four times cheaper): a start-up that refuses stops in the reader of the
+    // damaged file, which the fuzz targets already run under the sanitizers
+    // on far more damage than this. A file that may either stop start-up or
+    // load, and loaded here, joins the files that must load.
+    std::vector<std::string> loading, alone;
+    for (const std::string& name : names) {
+        (damage.expected(roleOf(name)) == Outcome::Loads ? loading : alone).push_back(name);
     }
+    std::vector<fs::path> directories;
+    for (const std::string& name : alone) {
+        std::string why;
+        ASSERT_TRUE(prepareCase(root / name, damage, {name}, why)) << why;
+        directories.push_back(root / name);
+    }
+    const std::vector<programruns::RunResult> aloneResults =
+        runIn(root, directories, std::vector<bool>(directories.size(), false));
+    for (size_t i = 0; i < alone.size(); ++i) {
+        if (damage.expected(roleOf(alone[i])) == Outcome::EitherCleanly && playedCleanly(aloneResults[i], directories[i])) {
+            loading.push_back(alone[i]);
+        } else {
+            check(alone[i], aloneResults[i], directories[i]);
+        }
+    }
+
+    // Then the files that load take the damage all at once, in one start-up
+    // of the sanitized program: when it plays cleanly, it read and drew every
+    // one of them. When it does not, each runs alone.
+    const fs::path together = root / "all-that-load";
+    if (!loading.empty()) {
+        std::string why;
+        ASSERT_TRUE(prepareCase(together, damage, loading, why)) << why;
+    }
+    const std::vector<programruns::RunResult> results =
+        loading.empty() ? std::vector<programruns::RunResult>() : runIn(root, {together}, {true});
     if (!loading.empty()) {
         const programruns::RunResult& run = results.back();
         const bool clean = programruns::sanitizerReport(run.errors).empty();
@@ -525,8 +528,9 @@ TEST_P(BadData, StartUpRefusesOrPlaysCleanly) {
             std::vector<fs::path> each;
             for (const std::string& name : loading) {
                 std::string why;
-                ASSERT_TRUE(prepareCase(root / name, damage, {name}, why)) << why;
-                each.push_back(root / name);
+                const fs::path dir = root / ("sanitized-" + name);
+                ASSERT_TRUE(prepareCase(dir, damage, {name}, why)) << why;
+                each.push_back(dir);
             }
             const std::vector<programruns::RunResult> eachResult = runIn(root, each, std::vector<bool>(each.size(), true));
             for (size_t i = 0; i < loading.size(); ++i) {

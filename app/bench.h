@@ -15,14 +15,28 @@ struct SceneBenchFigures {
     double medianMs = 0.0;
     double p95Ms = 0.0;
     double fps = 0.0;  // 1000 / median
+    double p99Ms = 0.0;
+    double slowestMs = 0.0;
+    float slowestAt = 0.0f;  // show time of the slowest frame
 };
 
-// The median and the 95th percentile (nearest rank) of frame times in ms;
-// both 0 for an empty list.
-void frameTimeFigures(std::vector<double> frameMs, double& medianMs, double& p95Ms);
+// One benchmarked frame: its show time, scene and duration.
+struct BenchFrame {
+    float showTime = 0.0f;
+    int scene = 0;
+    double ms = 0.0;
+};
 
-// The figures as the JSON document --json writes.
-std::string benchJson(int width, int height, double startupMs, const std::vector<SceneBenchFigures>& scenes);
+// The median and the 95th and 99th percentiles (nearest rank) of frame times
+// in ms; all 0 for an empty list.
+void frameTimeFigures(std::vector<double> frameMs, double& medianMs, double& p95Ms, double& p99Ms);
+
+// The figures of one scene's frames (those of `frames` whose scene it is).
+SceneBenchFigures sceneFigures(int scene, const std::string& name, const std::vector<BenchFrame>& frames);
+
+// The figures as the JSON document --json writes, every frame's time included.
+std::string benchJson(int width, int height, double startupMs, const std::vector<SceneBenchFigures>& scenes,
+                      const std::vector<BenchFrame>& frames);
 
 // Runs the benchmark; returns the process exit code (0, or 1 on start-up failure
 // or an unwritable JSON file).

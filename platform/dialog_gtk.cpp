@@ -1,6 +1,11 @@
 #include "platform/dialog.h"
 
+#include "platform/gtk_display.h"
+
 #include <gtk/gtk.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 #include <map>
 #include <string>
@@ -253,7 +258,7 @@ int dialogUnitsToPixelsX(int units, DialogBaseUnits base) { return (units * base
 int dialogUnitsToPixelsY(int units, DialogBaseUnits base) { return (units * base.y + 4) / 8; }
 
 std::vector<std::string> dialogCaptionsThatOverflow(const DialogTemplate& dialogTemplate) {
-    if (!gtk_init_check(nullptr, nullptr)) {
+    if (!openGtkDisplay()) {
         return {"no display"};
     }
     BuiltDialog built = buildDialog(dialogTemplate);
@@ -272,7 +277,9 @@ std::vector<std::string> dialogCaptionsThatOverflow(const DialogTemplate& dialog
 }
 
 int runModalDialog(const DialogTemplate& dialogTemplate, const DialogProcedure& procedure) {
-    if (!gtk_init_check(nullptr, nullptr)) {
+    if (!openGtkDisplay()) {
+        std::fprintf(stderr, "velmorrow: the dialog \"%s\" cannot be shown: no display (DISPLAY %s)\n",
+                     dialogTemplate.title, std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "unset");
         return kDialogUnavailable;
     }
     BuiltDialog built = buildDialog(dialogTemplate);

@@ -1,5 +1,7 @@
 #include "platform/message_box.h"
 
+#include "platform/gtk_display.h"
+
 #include <gtk/gtk.h>
 
 #include <cstdio>
@@ -30,7 +32,7 @@ void showErrorBox(const char* text, MessageIcon icon) {
     }
     // GTK rather than SDL's own box: SDL's depends on an external helper
     // program on some desktops and silently shows nothing without it.
-    if (!gtk_init_check(nullptr, nullptr)) {
+    if (!openGtkDisplay()) {
         return;
     }
     const GtkMessageType type = icon == MessageIcon::Warning ? GTK_MESSAGE_WARNING : GTK_MESSAGE_INFO;

@@ -21,7 +21,18 @@ escape)
 esac
 pid=$!
 wid=$(find_setup_dialog) || true
-[ -n "$wid" ] || { kill "$pid" 2>/dev/null; fail "no Setup dialog appeared"; }
+if [ -z "$wid" ]; then
+  # Say what the program did meanwhile: still running (and which windows it
+  # has) or ended, with its output.
+  if kill -0 "$pid" 2>/dev/null; then
+    state="still running; its windows: $(xdotool search --pid "$pid" getwindowname %@ 2>&1 | tr '\n' ' ')"
+    kill "$pid" 2>/dev/null
+  else
+    wait "$pid"
+    state="ended with status $?"
+  fi
+  fail "no Setup dialog appeared (program $state; output: $(cat "$out"))"
+fi
 
 case "$case_name" in
 return)

@@ -44,6 +44,9 @@ const char* const kArenaSkyFiles[6] = {"data/arena_sky_bk.jpg", "data/arena_sky_
 Skybox* arenaSkybox = nullptr;
 TextureId arenaFogTexture = -1;
 ArenaFogParticles arenaFog;
+// The fog picture's filters in the show.
+constexpr GLenum kFogMagFilter = GL_LINEAR;
+constexpr GLenum kFogMinFilter = GL_LINEAR_MIPMAP_NEAREST;
 bool arenaFirstFrame = true;
 
 // Builds a mesh set from a 3DS file with at least minObjects objects; the
@@ -373,8 +376,10 @@ bool setupArena() {
     }
     arenaSkybox = new Skybox(200.0f, arenaSkyFaces[0], arenaSkyFaces[1], arenaSkyFaces[2], arenaSkyFaces[3],
                              arenaSkyFaces[4], arenaSkyFaces[5]);
-    arenaFogTexture =
-        loadTextureAlpha(GL_CLAMP, GL_CLAMP, GL_LINEAR, GL_LINEAR_MIPMAP_LINEAR, 1, "data/arena_fog.jpg");
+    // The puffs sample their soft picture from the nearest mipmap level only:
+    // half the texel reads of blending two levels, for a difference below one
+    // level in any 16x16 block of the frame.
+    arenaFogTexture = loadTextureAlpha(GL_CLAMP, GL_CLAMP, kFogMagFilter, kFogMinFilter, 1, "data/arena_fog.jpg");
     if (arenaFogTexture == -1) {
         return false;
     }
@@ -421,6 +426,19 @@ void drawArena(float start) {
 
 const ArenaFogParticles& arenaFogParticles() {
     return arenaFog;
+}
+
+void setArenaFogExactForTest(bool exact) {
+    if (arenaFogTexture == -1) {
+        return;
+    }
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(arenaFogTexture));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(exact ? GL_LINEAR : kFogMagFilter));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                    static_cast<GLint>(exact ? GL_LINEAR_MIPMAP_LINEAR : kFogMinFilter));
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
 }
 
 void releaseArena() {

@@ -313,7 +313,14 @@ void drawFog(float s, float t, float alpha) {
     for (int j = 0; j < kArenaFogCount; ++j) {
         const float speed = arenaFog.speed[j];
         ArenaFogSprite sprite = arenaFogSpriteAt(arenaFog.base[j], arenaFog.direction[j], speed, s);
-        glColor4f(1.0f, 1.0f, 1.0f, alpha * sprite.fade);
+        const float puffAlpha = alpha * sprite.fade;
+        glColor4f(1.0f, 1.0f, 1.0f, puffAlpha);
+        if (puffAlpha == 0.0f) {
+            // Under (GL_SRC_ALPHA, GL_ONE) a puff with alpha 0 adds exactly
+            // nothing: the whole cone at the cut where the fog starts (s = 27),
+            // and a puff right at the top of the cone.
+            continue;
+        }
         transformPoint(sprite.position, camera);
         glPushMatrix();
         glTranslatef(sprite.position.x, sprite.position.y, sprite.position.z);

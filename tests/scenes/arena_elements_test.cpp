@@ -87,6 +87,29 @@ TEST(ArenaElements, TheFogConeShowsInShotsThreeAndFour) {
     }
 }
 
+TEST(ArenaElements, TheFogAddsNothingAtItsCutAndShowsRightAfter) {
+    const testfiles::ScratchDir withoutFog("velmorrow-arena");
+    ASSERT_FALSE(withoutFog.path().empty());
+    ASSERT_TRUE(testfiles::makeShowWithBlackPicture(withoutFog.path(), VELMORROW_SHOW_DIR, "arena_fog.jpg", 64));
+    // At the cut (s = 27) the fog's alpha is 0; a fifth of a second later it
+    // is 0.05, faint, but its brightest puffs already add to the frame.
+    struct Case { float s; bool fogShows; };
+    const Case cases[] = {{27.0f, false}, {27.2f, true}};
+    for (const Case& c : cases) {
+        const float t = kArenaStart + c.s;
+        const std::vector<uint8_t> with = shotIn(VELMORROW_SHOW_DIR, t);
+        const std::vector<uint8_t> without = shotIn(withoutFog.path(), t);
+        ASSERT_FALSE(with.empty() || without.empty()) << "s = " << c.s << ": no picture (is data/ generated?)";
+        const double share = changedShare(with, without);
+        std::printf("fog at s = %.1f: %.3f %% of the view\n", c.s, 100.0 * share);
+        if (c.fogShows) {
+            EXPECT_GT(share, 0.01) << "s = " << c.s;
+        } else {
+            EXPECT_EQ(with, without) << "s = " << c.s;
+        }
+    }
+}
+
 // A mipmapped texture of the loaded show whose alpha the test can turn off:
 // level 0 is read back and the mipmaps rebuilt from it, as the loader built
 // them, so only alpha differs between the two states.

@@ -44,6 +44,9 @@ const char* const kArenaSkyFiles[6] = {"data/arena_sky_bk.jpg", "data/arena_sky_
 Skybox* arenaSkybox = nullptr;
 TextureId arenaFogTexture = -1;
 ArenaFogParticles arenaFog;
+// The fog picture's filters in the show.
+constexpr GLenum kFogMagFilter = GL_LINEAR;
+constexpr GLenum kFogMinFilter = GL_LINEAR_MIPMAP_NEAREST;
 bool arenaFirstFrame = true;
 
 // Builds a mesh set from a 3DS file with at least minObjects objects; the
@@ -310,7 +313,14 @@ void drawFog(float s, float t, float alpha) {
     for (int j = 0; j < kArenaFogCount; ++j) {
         const float speed = arenaFog.speed[j];
         ArenaFogSprite sprite = arenaFogSpriteAt(arenaFog.base[j], arenaFog.direction[j], speed, s);
-        glColor4f(1.0f, 1.0f, 1.0f, alpha * sprite.fade);
+        const float puffAlpha = alpha * sprite.fade;
+        glColor4f(1.0f, 1.0f, 1.0f, puffAlpha);
+        if (puffAlpha == 0.0f) {
+            // Under (GL_SRC_ALPHA, GL_ONE) a puff with alpha 0 adds exactly
+            // nothing: the whole cone at the cut where the fog starts (s = 27),
+            // and a puff right at the top of the cone.
+            continue;
+        }
         transformPoint(sprite.position, camera);
         glPushMatrix();
         glTranslatef(sprite.position.x, sprite.position.y, sprite.position.z);
@@ -373,8 +383,10 @@ bool setupArena() {
     }
     arenaSkybox = new Skybox(200.0f, arenaSkyFaces[0], arenaSkyFaces[1], arenaSkyFaces[2], arenaSkyFaces[3],
                              arenaSkyFaces[4], arenaSkyFaces[5]);
-    arenaFogTexture =
-        loadTextureAlpha(GL_CLAMP, GL_CLAMP, GL_LINEAR, GL_LINEAR_MIPMAP_LINEAR, 1, "data/arena_fog.jpg");
+    // The puffs sample their soft picture from the nearest mipmap level only:
+    // half the texel reads of blending two levels, for a difference below one
+    // level in any 16x16 block of the frame.
+    arenaFogTexture = loadTextureAlpha(GL_CLAMP, GL_CLAMP, kFogMagFilter, kFogMinFilter, 1, "data/arena_fog.jpg");
     if (arenaFogTexture == -1) {
         return false;
     }
@@ -421,6 +433,19 @@ void drawArena(float start) {
 
 const ArenaFogParticles& arenaFogParticles() {
     return arenaFog;
+}
+
+void setArenaFogExactForTest(bool exact) {
+    if (arenaFogTexture == -1) {
+        return;
+    }
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(arenaFogTexture));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(exact ? GL_LINEAR : kFogMagFilter));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                    static_cast<GLint>(exact ? GL_LINEAR_MIPMAP_LINEAR : kFogMinFilter));
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
 }
 
 void releaseArena() {

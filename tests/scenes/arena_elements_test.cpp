@@ -12,6 +12,7 @@
 // sculpture, drawn with the same texture, does not blend).
 #include "app/offscreen.h"
 #include "app/timeline.h"
+#include "scenes/arena.h"
 #include "scenes/shared_resources.h"
 #include "support/gl_context.h"
 #include "support/test_files.h"
@@ -20,6 +21,8 @@
 #include <GL/glu.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -81,6 +84,29 @@ TEST(ArenaElements, TheFogConeShowsInShotsThreeAndFour) {
         const double share = changedShare(with, without);
         std::printf("fog, %s (s = %.1f): %.1f %% of the view\n", c.what, c.s, 100.0 * share);
         EXPECT_GT(share, 0.05) << c.what;
+    }
+}
+
+TEST(ArenaElements, TheFogAddsNothingAtItsCutAndShowsRightAfter) {
+    const testfiles::ScratchDir withoutFog("velmorrow-arena");
+    ASSERT_FALSE(withoutFog.path().empty());
+    ASSERT_TRUE(testfiles::makeShowWithBlackPicture(withoutFog.path(), VELMORROW_SHOW_DIR, "arena_fog.jpg", 64));
+    // At the cut (s = 27) the fog's alpha is 0; a fifth of a second later it
+    // is 0.05, faint, but its brightest puffs already add to the frame.
+    struct Case { float s; bool fogShows; };
+    const Case cases[] = {{27.0f, false}, {27.2f, true}};
+    for (const Case& c : cases) {
+        const float t = kArenaStart + c.s;
+        const std::vector<uint8_t> with = shotIn(VELMORROW_SHOW_DIR, t);
+        const std::vector<uint8_t> without = shotIn(withoutFog.path(), t);
+        ASSERT_FALSE(with.empty() || without.empty()) << "s = " << c.s << ": no picture (is data/ generated?)";
+        const double share = changedShare(with, without);
+        std::printf("fog at s = %.1f: %.3f %% of the view\n", c.s, 100.0 * share);
+        if (c.fogShows) {
+            EXPECT_GT(share, 0.01) << "s = " << c.s;
+        } else {
+            EXPECT_EQ(with, without) << "s = " << c.s;
+        }
     }
 }
 
@@ -163,6 +189,75 @@ TEST(ArenaElementsInProcess, TheSwirlsAndTheReflectionShowOnTheLiftTopWhileItIsD
             std::printf("%s, %s (s = %.1f): %.1f %% of the view\n", element.name, c.what, c.s, 100.0 * share);
             EXPECT_GT(share, 0.03) << element.name << ", " << c.what;
         }
+    }
+}
+
+// Peak signal-to-noise ratio of `b` against `a` in dB, over every byte.
+double psnr(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    double squares = 0.0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const double d = static_cast<double>(a[i]) - b[i];
+        squares += d * d;
+    }
+    if (squares == 0.0) {
+        return 1000.0;
+    }
+    return 10.0 * std::log10(255.0 * 255.0 / (squares / static_cast<double>(a.size())));
+}
+
+// The largest difference, in levels, between the means of one channel over
+// the same 16x16 block of two frames.
+double worstBlockMeanDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    double worst = 0.0;
+    for (int by = 0; by < kHeight; by += 16) {
+        for (int bx = 0; bx < kWidth; bx += 16) {
+            for (int c = 0; c < 3; ++c) {
+                long sum = 0;
+                int count = 0;
+                for (int y = by; y < std::min(by + 16, kHeight); ++y) {
+                    for (int x = bx; x < std::min(bx + 16, kWidth); ++x) {
+                        const size_t i = (static_cast<size_t>(y) * kWidth + x) * 3 + c;
+                        sum += static_cast<long>(a[i]) - b[i];
+                        ++count;
+                    }
+                }
+                worst = std::max(worst, std::fabs(static_cast<double>(sum) / count));
+            }
+        }
+    }
+    return worst;
+}
+
+// The frame at show time t as a --shot renders it, from a fresh start-up,
+// with the fog drawn exactly or as the show draws it; empty if the show did
+// not load.
+std::vector<uint8_t> fogFrameAt(float t, bool exact) {
+    if (!testgl::loadFreshShow()) {
+        return {};
+    }
+    setArenaFogExactForTest(exact);
+    return frameAt(t);
+}
+
+TEST(ArenaElementsInProcess, TheFogAsTheShowDrawsItStaysCloseToTheExactFog) {
+    struct Case { float s; const char* what; };
+    // Where the puffs are largest and most of them overlap: the camera above
+    // the cone in shot 3, circling it in shot 4 at full fog.
+    const Case cases[] = {
+        {30.5f, "shot 3, the fog thickening"},
+        {33.5f, "shot 4, full fog"},
+        {37.0f, "shot 4, the lift near the top"},
+    };
+    for (const Case& c : cases) {
+        const float t = kArenaStart + c.s;
+        const std::vector<uint8_t> exact = fogFrameAt(t, true);
+        const std::vector<uint8_t> shown = fogFrameAt(t, false);
+        ASSERT_FALSE(exact.empty() || shown.empty()) << "the show did not load (is data/ generated?)";
+        const double db = psnr(exact, shown);
+        const double block = worstBlockMeanDifference(exact, shown);
+        std::printf("fog, %s (s = %.1f): %.1f dB, worst block %.2f levels\n", c.what, c.s, db, block);
+        EXPECT_GE(db, 45.0) << c.what;
+        EXPECT_LE(block, 2.0) << c.what;
     }
 }
 

@@ -39,6 +39,7 @@ PathKey blobTargetKeys[kBlobPathKeys];
 const CameraPath blobEyePath{blobEyeKeys, kBlobPathKeys};
 const CameraPath blobTargetPath{blobTargetKeys, kBlobPathKeys};
 bool blobFirstFrame = true;
+bool blobSolidCulled = true;
 
 // Loads a clamped, mipmapped texture (RGB, or RGBA with brightness as alpha).
 TextureId loadClampedTexture(const char* path, bool withAlpha) {
@@ -50,7 +51,6 @@ TextureId loadClampedTexture(const char* path, bool withAlpha) {
 // gave it; fog, which the tunnel left on, goes off for the rest of the show.
 void setBlobLastingState() {
     glEnable(GL_LIGHT0);
-    glEnable(GL_CULL_FACE);
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_TEXTURE_2D);
     glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
@@ -61,8 +61,8 @@ void setBlobLastingState() {
 }
 
 // The sky twice: plain, then an additive copy spinning behind a 170-degree
-// lens. Culling (first frame only, see drawFog) shows the cube's inside with
-// clockwise front faces. Drawn after the solid blob but only where the blob
+// lens, unculled (the eye is inside the cube, whose inside has clockwise
+// front faces). Drawn after the solid blob but only where the blob
 // left the cleared depth: every sky fragment lies at depth 1 and passes only
 // there, and writes no depth. The blob overwrote the sky wherever it was
 // drawn, so the picture is the same as drawing the sky first, without the
@@ -134,12 +134,19 @@ void endBlobPass() {
 // The lit, sphere-mapped chrome blob at the target, depth-tested and writing
 // depth, in the blob's own lens. It is lit with the material the last
 // colour-material pass left: white (from the second frame on with the shells'
-// alpha 0.1, which unblended drawing ignores).
+// alpha 0.1, which unblended drawing ignores). The surface is closed and its
+// triangles run counter-clockwise seen from outside, so its back faces are
+// culled: they lie behind front faces except at the silhouette, where they
+// differ from what covers them by a level or two at most.
 void drawBlobSolid(float t, const Vec3& target) {
     glDisable(GL_BLEND);
+    if (blobSolidCulled) {
+        glEnable(GL_CULL_FACE);
+    }
     beginBlobPass(t, target);
     blobField->draw();
     endBlobPass();
+    glDisable(GL_CULL_FACE);
 }
 
 // Two larger additive shells of the blob, 1.2 and 1.44 times its size, drawn
@@ -171,9 +178,6 @@ void drawFog(float t) {
     glDepthMask(GL_FALSE);
     glDisable(GL_LIGHTING);
     glEnable(GL_BLEND);
-    // Culling stays off from here on: only the scene's first frame draws its
-    // sky and blob with back faces culled.
-    glDisable(GL_CULL_FACE);
     setPerspective(100.0f, 5.0f, 1400.0f);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     glPushMatrix();
@@ -256,4 +260,8 @@ void releaseBlobs() {
 
 const std::vector<FogParticle>& blobFogParticles() {
     return fogParticles;
+}
+
+void setBlobSolidCulling(bool culled) {
+    blobSolidCulled = culled;
 }

@@ -9,6 +9,11 @@
 // releaseBlobs).
 const std::vector<FogParticle>& blobFogParticles();
 
-// Whether the solid pass culls the blob's back faces (on unless a test turns
-// it off to compare against the unculled picture).
-void setBlobSolidCulling(bool culled);
+// The cheaper ways the scene draws, each on unless a test turns it off to
+// compare against the picture drawn the exact way.
+struct BlobShortcuts {
+    bool cullSolidBackFaces = true;  // the solid pass culls back faces
+    bool nearestShellMipmap = true;  // the halo shells read one mipmap level
+    bool bilinearNearFog = true;     // magnified fog sprites skip mipmapping
+};
+void setBlobShortcuts(const BlobShortcuts& shortcuts);

@@ -1,7 +1,7 @@
-// The blob scene's solid pass culls the back faces of the closed surface. The
-// frames it gives must stay indistinguishable from drawing every face: PSNR
-// of at least 45 dB against the exact frame and no 16x16 block whose mean is
-// off by more than 2 levels in any channel.
+// The blob scene's shortcuts (back faces culled on the solid pass, one mipmap
+// level on the halo shells, no mipmapping on magnified fog sprites) against
+// the frame drawn the exact way: PSNR of at least 45 dB and no 16x16 block
+// whose mean is off by more than 2 levels in any channel.
 #include "app/offscreen.h"
 #include "scenes/blobs.h"
 #include "support/gl_context.h"
@@ -55,24 +55,46 @@ double worstBlockMeanDifference(const std::vector<uint8_t>& a, const std::vector
     return worst;
 }
 
-TEST(BlobPicture, CulledSolidPassStaysWithinAFewLevelsOfTheExactFrame) {
+// The shortcuts one by one and all together, each against every shortcut
+// off: those that change pixels stay within the criterion, the bilinear near
+// fog gives exactly the same frame.
+TEST(BlobPicture, EachShortcutStaysWithinAFewLevelsOfTheExactFrame) {
     ASSERT_TRUE(testgl::loadFreshShow()) << "the show did not load (is data/ generated?)";
+    BlobShortcuts exactWay;
+    exactWay.cullSolidBackFaces = false;
+    exactWay.nearestShellMipmap = false;
+    exactWay.bilinearNearFog = false;
+    struct Case { const char* name; BlobShortcuts shortcuts; bool identical; };
+    Case cases[] = {
+        {"culled solid pass", exactWay, false},
+        {"nearest mipmap on the shells", exactWay, false},
+        {"bilinear near fog", exactWay, true},
+        {"all shortcuts", BlobShortcuts{}, false},
+    };
+    cases[0].shortcuts.cullSolidBackFaces = true;
+    cases[1].shortcuts.nearestShellMipmap = true;
+    cases[2].shortcuts.bilinearNearFog = true;
     // The resting star seen from below and from the side, the orbit while the
     // target wanders, the balls drawn through and the camera above.
     const float times[] = {130.3f, 140.2f, 147.3f, 153.4f, 158.8f};
     for (float t : times) {
         replayStateBefore(t, 10.0f);
-        setBlobSolidCulling(false);
+        setBlobShortcuts(exactWay);
         renderFrameAt(t);
         const std::vector<uint8_t> exact = readBackBuffer(kWidth, kHeight);
-        setBlobSolidCulling(true);
-        renderFrameAt(t);
-        const std::vector<uint8_t> culled = readBackBuffer(kWidth, kHeight);
-        ASSERT_EQ(exact.size(), culled.size());
-        EXPECT_GE(psnr(exact, culled), 45.0) << "at " << t << " s";
-        EXPECT_LE(worstBlockMeanDifference(exact, culled), 2.0) << "at " << t << " s";
+        for (const Case& c : cases) {
+            setBlobShortcuts(c.shortcuts);
+            renderFrameAt(t);
+            const std::vector<uint8_t> shortcut = readBackBuffer(kWidth, kHeight);
+            ASSERT_EQ(exact.size(), shortcut.size());
+            if (c.identical) {
+                EXPECT_TRUE(exact == shortcut) << c.name << " at " << t << " s";
+            }
+            EXPECT_GE(psnr(exact, shortcut), 45.0) << c.name << " at " << t << " s";
+            EXPECT_LE(worstBlockMeanDifference(exact, shortcut), 2.0) << c.name << " at " << t << " s";
+        }
     }
-    setBlobSolidCulling(true);
+    setBlobShortcuts(BlobShortcuts{});
 }
 
 // The comparison itself: a frame against a copy with one block raised by 3

@@ -29,6 +29,9 @@ constexpr float kBlobStartIso = 0.0025f;
 // The intro sky, shrunk for this scene and every later one that draws it.
 constexpr float kBlobSkyHalfSize = 180.0f;
 constexpr float kFogHalfSize = 30.0f;
+// The fog's lens and its texture's width in texels.
+constexpr float kFogFieldOfView = 100.0f;
+constexpr int kFogTextureSize = 128;
 
 MetaballField* blobField = nullptr;
 TextureId blobTexture = -1;
@@ -39,6 +42,7 @@ PathKey blobTargetKeys[kBlobPathKeys];
 const CameraPath blobEyePath{blobEyeKeys, kBlobPathKeys};
 const CameraPath blobTargetPath{blobTargetKeys, kBlobPathKeys};
 bool blobFirstFrame = true;
+BlobShortcuts blobShortcuts;
 
 // Loads a clamped, mipmapped texture (RGB, or RGBA with brightness as alpha).
 TextureId loadClampedTexture(const char* path, bool withAlpha) {
@@ -50,7 +54,6 @@ TextureId loadClampedTexture(const char* path, bool withAlpha) {
 // gave it; fog, which the tunnel left on, goes off for the rest of the show.
 void setBlobLastingState() {
     glEnable(GL_LIGHT0);
-    glEnable(GL_CULL_FACE);
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_TEXTURE_2D);
     glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
@@ -61,8 +64,8 @@ void setBlobLastingState() {
 }
 
 // The sky twice: plain, then an additive copy spinning behind a 170-degree
-// lens. Culling (first frame only, see drawFog) shows the cube's inside with
-// clockwise front faces. Drawn after the solid blob but only where the blob
+// lens, unculled (the eye is inside the cube, whose inside has clockwise
+// front faces). Drawn after the solid blob but only where the blob
 // left the cleared depth: every sky fragment lies at depth 1 and passes only
 // there, and writes no depth. The blob overwrote the sky wherever it was
 // drawn, so the picture is the same as drawing the sky first, without the
@@ -134,17 +137,27 @@ void endBlobPass() {
 // The lit, sphere-mapped chrome blob at the target, depth-tested and writing
 // depth, in the blob's own lens. It is lit with the material the last
 // colour-material pass left: white (from the second frame on with the shells'
-// alpha 0.1, which unblended drawing ignores).
+// alpha 0.1, which unblended drawing ignores). The surface is closed and its
+// triangles run counter-clockwise seen from outside, so its back faces are
+// culled: they lie behind front faces except at the silhouette, where they
+// differ from what covers them by a level or two at most.
 void drawBlobSolid(float t, const Vec3& target) {
     glDisable(GL_BLEND);
+    if (blobShortcuts.cullSolidBackFaces) {
+        glEnable(GL_CULL_FACE);
+    }
     beginBlobPass(t, target);
     blobField->draw();
     endBlobPass();
+    glDisable(GL_CULL_FACE);
 }
 
 // Two larger additive shells of the blob, 1.2 and 1.44 times its size, drawn
 // through everything at a tenth of full strength, still lit and in the blob's
-// lens.
+// lens. They sample the chrome from the nearest mipmap level instead of
+// blending two: at a tenth of the strength that changes a pixel by a level or
+// so and saves a second texture fetch on every shell fragment. The solid
+// pass's trilinear filter is put back afterwards.
 void drawBlobShells(float t, const Vec3& target) {
     beginBlobPass(t, target);
     glEnable(GL_BLEND);
@@ -153,10 +166,14 @@ void drawBlobShells(float t, const Vec3& target) {
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_COLOR_MATERIAL);
     glColor4f(1.0f, 1.0f, 1.0f, 0.1f);
+    if (blobShortcuts.nearestShellMipmap) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    }
     glScalef(1.2f, 1.2f, 1.2f);
     blobField->draw();
     glScalef(1.2f, 1.2f, 1.2f);
     blobField->draw();
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glDepthMask(GL_TRUE);
     glEnable(GL_DEPTH_TEST);
     glDisable(GL_COLOR_MATERIAL);
@@ -166,26 +183,39 @@ void drawBlobShells(float t, const Vec3& target) {
 // The fog: 1000 turning, camera-facing sprites, depth-tested against the
 // blob but writing no depth. Sprites 300 or more units off the eye plane
 // have a clamped alpha of 0 and would add nothing, and those behind the eye
-// would be clipped whole, so neither is drawn.
+// would be clipped whole, so neither is drawn. A sprite near enough to show
+// at least two pixels per texel is magnified all over, so its trilinear
+// filter reads level 0 alone; it is drawn with plain bilinear filtering,
+// which gives the same pixels without working out a mipmap level for each.
+// (Two, not one: the sampler's level estimate on a turned sprite runs up to
+// half a level high.) The texture's trilinear filter is put back afterwards.
 void drawFog(float t) {
     glDepthMask(GL_FALSE);
     glDisable(GL_LIGHTING);
     glEnable(GL_BLEND);
-    // Culling stays off from here on: only the scene's first frame draws its
-    // sky and blob with back faces culled.
-    glDisable(GL_CULL_FACE);
-    setPerspective(100.0f, 5.0f, 1400.0f);
+    setPerspective(kFogFieldOfView, 5.0f, 1400.0f);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     glPushMatrix();
     float camera[16];
     glGetFloatv(GL_MODELVIEW_MATRIX, camera);
     glLoadIdentity();
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(fogTexture));
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    bool mipmapped = true;
     for (const FogParticle& particle : fogParticles) {
         Vec3 p = fogParticlePosition(particle, t);
         transformPoint(p, camera);
         if (!fogSpriteVisible(p.z)) {
             continue;
+        }
+        const bool magnified = blobShortcuts.bilinearNearFog &&
+                               fogSpritePixelsPerTexel(p.z, kFogHalfSize, kFogTextureSize, kFogFieldOfView,
+                                                       viewport[3]) >= 2.0f;
+        if (magnified == mipmapped) {
+            mipmapped = !magnified;
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                            mipmapped ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
         }
         glColor4f(1.0f, 1.0f, 1.0f, fogSpriteAlpha(p.z));
         glPushMatrix();
@@ -193,6 +223,9 @@ void drawFog(float t) {
         glRotatef(t * particle.speed, 0.0f, 0.0f, 1.0f);
         drawQuad(0.0f, 0.0f, 0.0f, kFogHalfSize);
         glPopMatrix();
+    }
+    if (!mipmapped) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     }
     glPopMatrix();
     glDisable(GL_BLEND);
@@ -256,4 +289,8 @@ void releaseBlobs() {
 
 const std::vector<FogParticle>& blobFogParticles() {
     return fogParticles;
+}
+
+void setBlobShortcuts(const BlobShortcuts& shortcuts) {
+    blobShortcuts = shortcuts;
 }

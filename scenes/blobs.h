@@ -8,3 +8,12 @@
 // The fog particles as setupBlobs left them (empty before it and after
 // releaseBlobs).
 const std::vector<FogParticle>& blobFogParticles();
+
+// The cheaper ways the scene draws, each on unless a test turns it off to
+// compare against the picture drawn the exact way.
+struct BlobShortcuts {
+    bool cullSolidBackFaces = true;  // the solid pass culls back faces
+    bool nearestShellMipmap = true;  // the halo shells read one mipmap level
+    bool bilinearNearFog = true;     // magnified fog sprites skip mipmapping
+};
+void setBlobShortcuts(const BlobShortcuts& shortcuts);

@@ -29,6 +29,7 @@ constexpr float kStar[kBlobBallCount][3] = {
 constexpr float kFogSpread = 100.0f;
 constexpr float kFogSpeedBase = 10.0f;
 constexpr float kFogDepthWrap = 2000.0f;
+constexpr float kDegreesToRadians = 3.14159265f / 180.0f;
 
 // One random value times 100 (an integer product), scaled into [0, 100].
 float randomHundred() {
@@ -119,4 +120,10 @@ float fogSpriteAlpha(float eyeZ) {
 
 bool fogSpriteVisible(float eyeZ) {
     return eyeZ < 0.0f && fogSpriteAlpha(eyeZ) > 0.0f;
+}
+
+float fogSpritePixelsPerTexel(float eyeZ, float halfSize, int textureSize, float fieldOfView, int viewportHeight) {
+    const float halfView = std::fabs(eyeZ) * std::tan(0.5f * fieldOfView * kDegreesToRadians);
+    const float pixelsAcross = 2.0f * halfSize * 0.5f * static_cast<float>(viewportHeight) / halfView;
+    return pixelsAcross / static_cast<float>(textureSize);
 }

@@ -72,3 +72,9 @@ float fogSpriteAlpha(float eyeZ);
 // on or behind the eye plane, where the near plane clips all of it (a sprite
 // faces the camera, so its corners share that depth).
 bool fogSpriteVisible(float eyeZ);
+
+// Screen pixels per texel across a camera-facing fog sprite of half size
+// halfSize (units) with a texture textureSize texels wide, at eye-space depth
+// eyeZ, under a lens of vertical field fieldOfView degrees over
+// viewportHeight rows. Above 1 the texture is magnified.
+float fogSpritePixelsPerTexel(float eyeZ, float halfSize, int textureSize, float fieldOfView, int viewportHeight);

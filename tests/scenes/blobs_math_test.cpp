@@ -223,3 +223,21 @@ TEST(BlobFog, SpritesFadeOutThreeHundredUnitsFromTheEyePlaneAndBehindTheEye) {
 }
 
 }  // namespace
+
+TEST(BlobFog, PixelsPerTexelShrinkWithDepthAndGrowWithTheViewport) {
+    // A 90-degree lens shows 2 |z| units over the viewport's height.
+    struct Case { const char* name; float eyeZ; float halfSize; int texels; float fov; int rows; float expected; };
+    const Case cases[] = {
+        {"60 units wide at 60, 480 rows, 128 texels", -60.0f, 30.0f, 128, 90.0f, 480, 240.0f / 128.0f},
+        {"twice as far, half the pixels", -120.0f, 30.0f, 128, 90.0f, 480, 120.0f / 128.0f},
+        {"768 rows", -60.0f, 30.0f, 128, 90.0f, 768, 384.0f / 128.0f},
+        {"a 64-texel texture", -60.0f, 30.0f, 64, 90.0f, 480, 240.0f / 64.0f},
+        {"a 60-degree lens", -30.0f, 10.0f, 100, 60.0f, 600, 20.0f * 300.0f / (30.0f * 0.57735027f) / 100.0f},
+        {"the sign of the depth does not count", 60.0f, 30.0f, 128, 90.0f, 480, 240.0f / 128.0f},
+    };
+    for (const Case& c : cases) {
+        EXPECT_NEAR(fogSpritePixelsPerTexel(c.eyeZ, c.halfSize, c.texels, c.fov, c.rows), c.expected,
+                    1e-4f * c.expected)
+            << c.name;
+    }
+}

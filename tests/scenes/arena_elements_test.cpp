@@ -15,6 +15,7 @@
 #include "scenes/arena.h"
 #include "scenes/shared_resources.h"
 #include "support/gl_context.h"
+#include "support/picture_difference.h"
 #include "support/test_files.h"
 
 #include <GL/gl.h>
@@ -192,42 +193,6 @@ TEST(ArenaElementsInProcess, TheSwirlsAndTheReflectionShowOnTheLiftTopWhileItIsD
     }
 }
 
-// Peak signal-to-noise ratio of `b` against `a` in dB, over every byte.
-double psnr(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
-    double squares = 0.0;
-    for (size_t i = 0; i < a.size(); ++i) {
-        const double d = static_cast<double>(a[i]) - b[i];
-        squares += d * d;
-    }
-    if (squares == 0.0) {
-        return 1000.0;
-    }
-    return 10.0 * std::log10(255.0 * 255.0 / (squares / static_cast<double>(a.size())));
-}
-
-// The largest difference, in levels, between the means of one channel over
-// the same 16x16 block of two frames.
-double worstBlockMeanDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
-    double worst = 0.0;
-    for (int by = 0; by < kHeight; by += 16) {
-        for (int bx = 0; bx < kWidth; bx += 16) {
-            for (int c = 0; c < 3; ++c) {
-                long sum = 0;
-                int count = 0;
-                for (int y = by; y < std::min(by + 16, kHeight); ++y) {
-                    for (int x = bx; x < std::min(bx + 16, kWidth); ++x) {
-                        const size_t i = (static_cast<size_t>(y) * kWidth + x) * 3 + c;
-                        sum += static_cast<long>(a[i]) - b[i];
-                        ++count;
-                    }
-                }
-                worst = std::max(worst, std::fabs(static_cast<double>(sum) / count));
-            }
-        }
-    }
-    return worst;
-}
-
 // The frame at show time t as a --shot renders it, from a fresh start-up,
 // with the fog drawn exactly or as the show draws it; empty if the show did
 // not load.
@@ -253,11 +218,11 @@ TEST(ArenaElementsInProcess, TheFogAsTheShowDrawsItStaysCloseToTheExactFog) {
         const std::vector<uint8_t> exact = fogFrameAt(t, true);
         const std::vector<uint8_t> shown = fogFrameAt(t, false);
         ASSERT_FALSE(exact.empty() || shown.empty()) << "the show did not load (is data/ generated?)";
-        const double db = psnr(exact, shown);
-        const double block = worstBlockMeanDifference(exact, shown);
+        const double db = picturediff::psnr(exact, shown);
+        const double block = picturediff::worstBlockMeanDifference(exact, shown, kWidth, kHeight);
         std::printf("fog, %s (s = %.1f): %.1f dB, worst block %.2f levels\n", c.what, c.s, db, block);
-        EXPECT_GE(db, 45.0) << c.what;
-        EXPECT_LE(block, 2.0) << c.what;
+        EXPECT_GE(db, picturediff::kMinimumPsnr) << c.what;
+        EXPECT_LE(block, picturediff::kMaximumBlockMeanLevels) << c.what;
     }
 }
 

@@ -5,6 +5,7 @@
 #include "app/offscreen.h"
 #include "scenes/blobs.h"
 #include "support/gl_context.h"
+#include "support/picture_difference.h"
 
 #include <gtest/gtest.h>
 
@@ -18,42 +19,6 @@ namespace {
 
 constexpr int kWidth = testgl::kContextWidth;
 constexpr int kHeight = testgl::kContextHeight;
-constexpr int kBlock = 16;
-
-// PSNR (dB) of b against a, both RGB rows of the same size; infinite when equal.
-double psnr(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
-    double squared = 0.0;
-    for (size_t i = 0; i < a.size(); ++i) {
-        const double d = static_cast<double>(a[i]) - static_cast<double>(b[i]);
-        squared += d * d;
-    }
-    if (squared == 0.0) {
-        return INFINITY;
-    }
-    const double mse = squared / static_cast<double>(a.size());
-    return 10.0 * std::log10(255.0 * 255.0 / mse);
-}
-
-// The largest difference of a 16x16 block's mean level in one channel
-// between a and b (whole blocks only).
-double worstBlockMeanDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
-    double worst = 0.0;
-    for (int by = 0; by + kBlock <= kHeight; by += kBlock) {
-        for (int bx = 0; bx + kBlock <= kWidth; bx += kBlock) {
-            for (int c = 0; c < 3; ++c) {
-                long sum = 0;
-                for (int y = by; y < by + kBlock; ++y) {
-                    for (int x = bx; x < bx + kBlock; ++x) {
-                        const size_t i = (static_cast<size_t>(y) * kWidth + x) * 3 + c;
-                        sum += static_cast<long>(a[i]) - static_cast<long>(b[i]);
-                    }
-                }
-                worst = std::max(worst, std::abs(static_cast<double>(sum)) / (kBlock * kBlock));
-            }
-        }
-    }
-    return worst;
-}
 
 // The shortcuts one by one and all together, each against every shortcut
 // off: those that change pixels stay within the criterion, the bilinear near
@@ -90,8 +55,10 @@ TEST(BlobPicture, EachShortcutStaysWithinAFewLevelsOfTheExactFrame) {
             if (c.identical) {
                 EXPECT_TRUE(exact == shortcut) << c.name << " at " << t << " s";
             }
-            EXPECT_GE(psnr(exact, shortcut), 45.0) << c.name << " at " << t << " s";
-            EXPECT_LE(worstBlockMeanDifference(exact, shortcut), 2.0) << c.name << " at " << t << " s";
+            EXPECT_GE(picturediff::psnr(exact, shortcut), picturediff::kMinimumPsnr) << c.name << " at " << t << " s";
+            EXPECT_LE(picturediff::worstBlockMeanDifference(exact, shortcut, kWidth, kHeight),
+                      picturediff::kMaximumBlockMeanLevels)
+                << c.name << " at " << t << " s";
         }
     }
     setBlobShortcuts(BlobShortcuts{});
@@ -111,16 +78,20 @@ TEST(BlobPicture, TheCriterionCatchesABlockOffAndNoiseEverywhere) {
             block[(static_cast<size_t>(y) * kWidth + x) * 3 + 1] += 3;
         }
     }
-    EXPECT_DOUBLE_EQ(worstBlockMeanDifference(base, block), 3.0);
-    EXPECT_GT(psnr(base, block), 45.0);
+    EXPECT_DOUBLE_EQ(picturediff::worstBlockMeanDifference(base, block, kWidth, kHeight), 3.0);
+    EXPECT_GT(picturediff::psnr(base, block), picturediff::kMinimumPsnr);
 
     std::vector<uint8_t> noisy = base;
     for (size_t i = 0; i < noisy.size(); ++i) {
         noisy[i] = static_cast<uint8_t>(noisy[i] + ((i % 2 == 0) ? 2 : -2));
     }
-    EXPECT_LT(psnr(base, noisy), 45.0);
-    EXPECT_LE(worstBlockMeanDifference(base, noisy), 2.0);
-    EXPECT_EQ(psnr(base, base), INFINITY);
+    EXPECT_LT(picturediff::psnr(base, noisy), picturediff::kMinimumPsnr);
+    EXPECT_LE(picturediff::worstBlockMeanDifference(base, noisy, kWidth, kHeight), picturediff::kMaximumBlockMeanLevels);
+    EXPECT_EQ(picturediff::psnr(base, base), INFINITY);
+    // A block cut by the frame's edge is measured over the pixels it has.
+    std::vector<uint8_t> edge = base;
+    edge[(static_cast<size_t>(kHeight - 1) * kWidth + kWidth - 1) * 3] += 60;
+    EXPECT_GT(picturediff::worstBlockMeanDifference(base, edge, kWidth, kHeight), 0.2);
 }
 
 }  // namespace

@@ -30,6 +30,15 @@ TextureId twirlFlareTexture = -1;
 namespace {
 
 TextureId tornadoTexture = -1;
+// Level-0-only copies of the backdrop's and the glow's pictures, sampled
+// bilinearly at every size. Both layers only ever magnify their pictures
+// (the backdrop sphere's texture spreads over far more pixels than texels,
+// the glow's 128 texels over about 1.4 times the window height), so the
+// mipmapped originals would never leave level 0 there; without the mipmaps
+// the renderer skips the level-of-detail work for two full-window layers.
+TextureId backdropTexture = -1;
+TextureId glowTexture = -1;
+bool exactTornadoTextures = false;  // test switch: the mipmapped originals instead
 ArrayMesh* sphereMesh = nullptr;
 std::vector<Vec3> tornadoFlares;
 std::vector<uint32_t> stripIndices;  // scratch: the triangles of one strip
@@ -83,7 +92,7 @@ void setTornadoLastingState() {
 // unlit and behind all else. Blending and texture generation are as the last
 // frame left them: off, except in the first frame, which inherits the arena's.
 void drawBackdrop() {
-    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(tunnelTexture));
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(exactTornadoTextures ? tunnelTexture : backdropTexture));
     glFrontFace(GL_CW);
     glDisable(GL_LIGHTING);
     glDisable(GL_DEPTH_TEST);
@@ -104,7 +113,7 @@ void drawGlow() {
     glLoadIdentity();
     glColor4f(0.9f, 0.9f, 1.0f, 0.5f);
     glScalef(1.0f, 2.0f, 1.0f);
-    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(twirlFlareTexture));
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(exactTornadoTextures ? twirlFlareTexture : glowTexture));
     drawQuad(0.0f, 0.0f, -350.0f, 200.0f);
     glPopMatrix();
     glDisable(GL_BLEND);
@@ -264,6 +273,14 @@ bool setupTornado() {
     if (twirlFlareTexture == -1) {
         return false;
     }
+    backdropTexture = loadTexture(GL_REPEAT, GL_REPEAT, GL_LINEAR, GL_LINEAR, 0, "data/tex_tunnel.jpg");
+    if (backdropTexture == -1) {
+        return false;
+    }
+    glowTexture = loadTextureAlpha(GL_CLAMP, GL_CLAMP, GL_LINEAR, GL_LINEAR, 0, "data/tex_twirlflare.jpg");
+    if (glowTexture == -1) {
+        return false;
+    }
     if (!loadSphereMesh()) {
         return false;
     }
@@ -294,6 +311,8 @@ void releaseTornado() {
     sphereMesh = nullptr;
     releaseTexture(tornadoTexture);
     releaseTexture(twirlFlareTexture);
+    releaseTexture(backdropTexture);
+    releaseTexture(glowTexture);
     tornadoFlares.clear();
     stripIndices.clear();
     tornadoFirstFrame = true;
@@ -301,4 +320,9 @@ void releaseTornado() {
 
 const std::vector<Vec3>& tornadoFlarePositions() {
     return tornadoFlares;
+}
+
+// Chooses the pictures the backdrop and the glow sample (see tornado.h).
+void useMipmappedTornadoBackdrop(bool mipmapped) {
+    exactTornadoTextures = mipmapped;
 }

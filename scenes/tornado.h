@@ -8,3 +8,8 @@
 // The flare positions as setupTornado left them (empty before it and after
 // releaseTornado).
 const std::vector<Vec3>& tornadoFlarePositions();
+
+// Test switch: true draws the backdrop and the glow with the shared mipmapped
+// pictures (tunnelTexture, twirlFlareTexture) instead of the scene's
+// level-0-only copies; the two must give the same pixels.
+void useMipmappedTornadoBackdrop(bool mipmapped);

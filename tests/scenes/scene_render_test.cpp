@@ -9,6 +9,7 @@
 #include "render/skybox.h"
 #include "scenes/arena.h"
 #include "scenes/shared_resources.h"
+#include "scenes/tornado.h"
 #include "support/gl_context.h"
 #include "support/program_runs.h"
 #include "support/program_shots.h"
@@ -426,3 +427,28 @@ TEST(SceneRenderInProcess, TheTornadoStartsAtItsCameraAndLeavesTheLetterboxSciss
 }
 
 }  // namespace
+
+// The tornado's backdrop and glow sample level-0-only copies of their
+// pictures: the frames must match, byte for byte, the frames drawn with the
+// shared mipmapped pictures, from afar, among the rings and close to the
+// column (the backdrop's poles and the glow's edges included).
+TEST(SceneRenderInProcess, TheTornadoBackdropAndGlowMatchTheirMipmappedPictures) {
+    ASSERT_TRUE(loadFreshShow()) << "the show did not load (is data/ generated?)";
+    const float times[] = {228.5f, 231.0f, 236.3f, 242.0f, 247.7f, 254.0f, 257.9f};
+    for (float t : times) {
+        std::vector<uint8_t> frames[2];
+        for (int mipmapped = 0; mipmapped < 2; ++mipmapped) {
+            useMipmappedTornadoBackdrop(mipmapped == 1);
+            replayStateBefore(t, 60.0f);
+            renderFrameAt(t);
+            frames[mipmapped] = readBackBuffer(kWidth, kHeight);
+        }
+        useMipmappedTornadoBackdrop(false);
+        ASSERT_EQ(frames[0].size(), frames[1].size()) << "t = " << t;
+        size_t differing = 0;
+        for (size_t i = 0; i < frames[0].size(); ++i) {
+            differing += frames[0][i] != frames[1][i] ? 1 : 0;
+        }
+        EXPECT_EQ(differing, 0u) << "t = " << t << ": bytes that differ from the mipmapped frame";
+    }
+}

@@ -30,15 +30,28 @@ TextureId twirlFlareTexture = -1;
 namespace {
 
 TextureId tornadoTexture = -1;
-// Level-0-only copies of the backdrop's and the glow's pictures, sampled
-// bilinearly at every size. Both layers only ever magnify their pictures
-// (the backdrop sphere's texture spreads over far more pixels than texels,
-// the glow's 128 texels over about 1.4 times the window height), so the
-// mipmapped originals would never leave level 0 there; without the mipmaps
-// the renderer skips the level-of-detail work for two full-window layers.
-TextureId backdropTexture = -1;
-TextureId glowTexture = -1;
-bool exactTornadoTextures = false;  // test switch: the mipmapped originals instead
+// The backdrop and the glow only ever magnify their pictures (the backdrop
+// sphere's texture spreads over far more pixels than texels, the glow's 128
+// texels over about 1.4 times the window height), so their mipmapped
+// pictures never leave level 0 there. They are drawn with the pictures'
+// minification filter set to plain bilinear: the same pixels, and the
+// renderer skips the level-of-detail work for two full-window layers.
+bool exactTornadoTextures = false;  // test switch: keep the trilinear filter
+
+// Binds a shared mipmapped picture for a layer that only magnifies it, with
+// its minification filter bilinear until restoreTrilinear.
+void bindForMagnification(TextureId texture) {
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
+    if (!exactTornadoTextures) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    }
+}
+
+// Gives the bound shared picture back its trilinear filter, which the tunnel
+// and the flares sample it with.
+void restoreTrilinear() {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+}
 ArrayMesh* sphereMesh = nullptr;
 std::vector<Vec3> tornadoFlares;
 std::vector<uint32_t> stripIndices;  // scratch: the triangles of one strip
@@ -92,7 +105,7 @@ void setTornadoLastingState() {
 // unlit and behind all else. Blending and texture generation are as the last
 // frame left them: off, except in the first frame, which inherits the arena's.
 void drawBackdrop() {
-    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(exactTornadoTextures ? tunnelTexture : backdropTexture));
+    bindForMagnification(tunnelTexture);
     glFrontFace(GL_CW);
     glDisable(GL_LIGHTING);
     glDisable(GL_DEPTH_TEST);
@@ -100,6 +113,7 @@ void drawBackdrop() {
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     glScalef(6.0f, 6.0f, 6.0f);
     drawArrayMesh(*sphereMesh);
+    restoreTrilinear();
     glPopMatrix();
     glFrontFace(GL_CCW);
 }
@@ -113,8 +127,9 @@ void drawGlow() {
     glLoadIdentity();
     glColor4f(0.9f, 0.9f, 1.0f, 0.5f);
     glScalef(1.0f, 2.0f, 1.0f);
-    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(exactTornadoTextures ? twirlFlareTexture : glowTexture));
+    bindForMagnification(twirlFlareTexture);
     drawQuad(0.0f, 0.0f, -350.0f, 200.0f);
+    restoreTrilinear();
     glPopMatrix();
     glDisable(GL_BLEND);
 }
@@ -273,14 +288,6 @@ bool setupTornado() {
     if (twirlFlareTexture == -1) {
         return false;
     }
-    backdropTexture = loadTexture(GL_REPEAT, GL_REPEAT, GL_LINEAR, GL_LINEAR, 0, "data/tex_tunnel.jpg");
-    if (backdropTexture == -1) {
-        return false;
-    }
-    glowTexture = loadTextureAlpha(GL_CLAMP, GL_CLAMP, GL_LINEAR, GL_LINEAR, 0, "data/tex_twirlflare.jpg");
-    if (glowTexture == -1) {
-        return false;
-    }
     if (!loadSphereMesh()) {
         return false;
     }
@@ -311,8 +318,6 @@ void releaseTornado() {
     sphereMesh = nullptr;
     releaseTexture(tornadoTexture);
     releaseTexture(twirlFlareTexture);
-    releaseTexture(backdropTexture);
-    releaseTexture(glowTexture);
     tornadoFlares.clear();
     stripIndices.clear();
     tornadoFirstFrame = true;
@@ -322,7 +327,7 @@ const std::vector<Vec3>& tornadoFlarePositions() {
     return tornadoFlares;
 }
 
-// Chooses the pictures the backdrop and the glow sample (see tornado.h).
+// Whether the backdrop and the glow keep their pictures' trilinear filter (see tornado.h).
 void useMipmappedTornadoBackdrop(bool mipmapped) {
     exactTornadoTextures = mipmapped;
 }

@@ -9,7 +9,7 @@
 // releaseTornado).
 const std::vector<Vec3>& tornadoFlarePositions();
 
-// Test switch: true draws the backdrop and the glow with the shared mipmapped
-// pictures (tunnelTexture, twirlFlareTexture) instead of the scene's
-// level-0-only copies; the two must give the same pixels.
+// Test switch: true draws the backdrop and the glow with their shared
+// pictures' trilinear filter instead of plain bilinear; the two must give the
+// same pixels.
 void useMipmappedTornadoBackdrop(bool mipmapped);

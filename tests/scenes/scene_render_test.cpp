@@ -428,10 +428,11 @@ TEST(SceneRenderInProcess, TheTornadoStartsAtItsCameraAndLeavesTheLetterboxSciss
 
 }  // namespace
 
-// The tornado's backdrop and glow sample level-0-only copies of their
-// pictures: the frames must match, byte for byte, the frames drawn with the
-// shared mipmapped pictures, from afar, among the rings and close to the
-// column (the backdrop's poles and the glow's edges included).
+// The tornado's backdrop and glow sample their pictures bilinearly: the
+// frames must match, byte for byte, the frames drawn with the pictures'
+// trilinear filter, from afar, among the rings and close to the column (the
+// backdrop's poles and the glow's edges included). The shared pictures keep
+// their trilinear filter for the tunnel and the flares.
 TEST(SceneRenderInProcess, TheTornadoBackdropAndGlowMatchTheirMipmappedPictures) {
     ASSERT_TRUE(loadFreshShow()) << "the show did not load (is data/ generated?)";
     const float times[] = {228.5f, 231.0f, 236.3f, 242.0f, 247.7f, 254.0f, 257.9f};
@@ -444,6 +445,12 @@ TEST(SceneRenderInProcess, TheTornadoBackdropAndGlowMatchTheirMipmappedPictures)
             frames[mipmapped] = readBackBuffer(kWidth, kHeight);
         }
         useMipmappedTornadoBackdrop(false);
+        for (TextureId shared : {tunnelTexture, twirlFlareTexture}) {
+            GLint minFilter = 0;
+            glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(shared));
+            glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
+            EXPECT_EQ(minFilter, GL_LINEAR_MIPMAP_LINEAR) << "t = " << t;
+        }
         ASSERT_EQ(frames[0].size(), frames[1].size()) << "t = " << t;
         size_t differing = 0;
         for (size_t i = 0; i < frames[0].size(); ++i) {

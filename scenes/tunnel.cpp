@@ -39,6 +39,7 @@ std::vector<Vec3> geoFaceCentres;
 std::vector<Vec3> geoFaceNormals;
 std::vector<Vec3> tunnelSparks;
 bool tunnelFirstFrame = true;
+TunnelShortcuts tunnelShortcuts;
 
 // Trail layers behind each face of the chased object and of the passing copy.
 constexpr int kChasedTrailLayers = 8;
@@ -170,7 +171,12 @@ void drawFaceTrail(const float m[16], float centreScale, int layers, float halfS
     endSprites();
 }
 
-// The glowing trails of the chased object and of the passing copy.
+// The glowing trails of the chased object and of the passing copy. Their
+// many faint, overlapping flares read the flare from the nearest mipmap level
+// instead of blending two: on these soft additive layers that moves a pixel
+// by a level or so and saves a second texture fetch on every trail fragment,
+// which is most of the scene's cost while the object is near. The flare's
+// trilinear filter is put back for the sparks and the other scenes.
 void drawTrails(float lt, const Vec3& object, const PassingObject& passing) {
     glEnable(GL_TEXTURE_2D);
     glDisable(GL_CULL_FACE);
@@ -183,6 +189,9 @@ void drawTrails(float lt, const Vec3& object, const PassingObject& passing) {
     glGetFloatv(GL_MODELVIEW_MATRIX, m);
     glLoadIdentity();
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(flareTexture));
+    if (tunnelShortcuts.nearestTrailMipmap) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    }
     glColor4f(1.0f, 1.0f, 1.0f, 0.5f);
     drawFaceTrail(m, 1.0f, kChasedTrailLayers, 2.0f);
     glPopMatrix();
@@ -197,6 +206,7 @@ void drawTrails(float lt, const Vec3& object, const PassingObject& passing) {
         drawFaceTrail(m, 0.5f, kPassingTrailLayers, 1.0f);
         glPopMatrix();
     }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
 }
 
 // One spark stream: sparks from `first` in steps of `step`, offsets scaled by
@@ -292,4 +302,8 @@ void releaseTunnel() {
 
 const std::vector<Vec3>& tunnelSparkOffsets() {
     return tunnelSparks;
+}
+
+void setTunnelShortcuts(const TunnelShortcuts& shortcuts) {
+    tunnelShortcuts = shortcuts;
 }

@@ -8,3 +8,10 @@
 // The spark offsets as setupTunnel left them (empty before it and after
 // releaseTunnel).
 const std::vector<Vec3>& tunnelSparkOffsets();
+
+// The cheaper ways the scene draws, each on unless a test turns it off to
+// compare against the picture drawn the exact way.
+struct TunnelShortcuts {
+    bool nearestTrailMipmap = true;  // the face trails read one mipmap level
+};
+void setTunnelShortcuts(const TunnelShortcuts& shortcuts);

@@ -1,0 +1,46 @@
+// The tunnel's shortcut (the face trails read one mipmap level of the flare)
+// against the frame drawn the exact way: PSNR of at least 45 dB and no 16x16
+// block whose mean is off by more than 2 levels in any channel.
+#include "app/offscreen.h"
+#include "scenes/tunnel.h"
+#include "support/gl_context.h"
+#include "support/picture_difference.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = testgl::kContextWidth;
+constexpr int kHeight = testgl::kContextHeight;
+
+// The chased object far and near, the first and the last pass of the smaller
+// copy with both trails on screen: each shortcut frame stays within the
+// criterion of the exact one, and the trails do change it (the shortcut is
+// in effect, not drawn the exact way twice).
+TEST(TunnelPicture, NearestMipmapTrailsStayWithinAFewLevelsOfTheExactFrame) {
+    ASSERT_TRUE(testgl::loadFreshShow()) << "the show did not load (is data/ generated?)";
+    TunnelShortcuts exactWay;
+    exactWay.nearestTrailMipmap = false;
+    const float times[] = {103.1f, 105.4f, 111.2f, 115.5f, 121.6f};
+    for (float t : times) {
+        replayStateBefore(t, 10.0f);
+        setTunnelShortcuts(exactWay);
+        renderFrameAt(t);
+        const std::vector<uint8_t> exact = readBackBuffer(kWidth, kHeight);
+        setTunnelShortcuts(TunnelShortcuts{});
+        renderFrameAt(t);
+        const std::vector<uint8_t> shortcut = readBackBuffer(kWidth, kHeight);
+        ASSERT_EQ(exact.size(), shortcut.size());
+        EXPECT_FALSE(exact == shortcut) << "at " << t << " s";
+        EXPECT_GE(picturediff::psnr(exact, shortcut), picturediff::kMinimumPsnr) << "at " << t << " s";
+        EXPECT_LE(picturediff::worstBlockMeanDifference(exact, shortcut, kWidth, kHeight),
+                  picturediff::kMaximumBlockMeanLevels)
+            << "at " << t << " s";
+    }
+    setTunnelShortcuts(TunnelShortcuts{});
+}
+
+}  // namespace

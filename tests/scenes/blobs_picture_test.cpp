@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace {
@@ -51,14 +52,11 @@ TEST(BlobPicture, EachShortcutStaysWithinAFewLevelsOfTheExactFrame) {
             setBlobShortcuts(c.shortcuts);
             renderFrameAt(t);
             const std::vector<uint8_t> shortcut = readBackBuffer(kWidth, kHeight);
-            ASSERT_EQ(exact.size(), shortcut.size());
+            const std::string where = std::string(c.name) + " at " + std::to_string(t) + " s";
             if (c.identical) {
-                EXPECT_TRUE(exact == shortcut) << c.name << " at " << t << " s";
+                EXPECT_TRUE(exact == shortcut) << where;
             }
-            EXPECT_GE(picturediff::psnr(exact, shortcut), picturediff::kMinimumPsnr) << c.name << " at " << t << " s";
-            EXPECT_LE(picturediff::worstBlockMeanDifference(exact, shortcut, kWidth, kHeight),
-                      picturediff::kMaximumBlockMeanLevels)
-                << c.name << " at " << t << " s";
+            picturediff::expectWithinLimits(exact, shortcut, kWidth, kHeight, where);
         }
     }
     setBlobShortcuts(BlobShortcuts{});

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace {
@@ -33,12 +34,8 @@ TEST(TunnelPicture, NearestMipmapTrailsStayWithinAFewLevelsOfTheExactFrame) {
         setTunnelShortcuts(TunnelShortcuts{});
         renderFrameAt(t);
         const std::vector<uint8_t> shortcut = readBackBuffer(kWidth, kHeight);
-        ASSERT_EQ(exact.size(), shortcut.size());
         EXPECT_FALSE(exact == shortcut) << "at " << t << " s";
-        EXPECT_GE(picturediff::psnr(exact, shortcut), picturediff::kMinimumPsnr) << "at " << t << " s";
-        EXPECT_LE(picturediff::worstBlockMeanDifference(exact, shortcut, kWidth, kHeight),
-                  picturediff::kMaximumBlockMeanLevels)
-            << "at " << t << " s";
+        picturediff::expectWithinLimits(exact, shortcut, kWidth, kHeight, "at " + std::to_string(t) + " s");
     }
     setTunnelShortcuts(TunnelShortcuts{});
 }

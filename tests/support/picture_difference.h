@@ -22,3 +22,20 @@ double worstBlockMeanDifference(const std::vector<uint8_t>& a, const std::vector
                                 int height);
 
 }  // namespace picturediff
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace picturediff {
+
+// Expects `shortcut` within both limits of `exact` (width x height RGB); the
+// failure names `where`.
+inline void expectWithinLimits(const std::vector<uint8_t>& exact, const std::vector<uint8_t>& shortcut, int width,
+                               int height, const std::string& where) {
+    ASSERT_EQ(exact.size(), shortcut.size()) << where;
+    EXPECT_GE(psnr(exact, shortcut), kMinimumPsnr) << where;
+    EXPECT_LE(worstBlockMeanDifference(exact, shortcut, width, height), kMaximumBlockMeanLevels) << where;
+}
+
+}  // namespace picturediff

@@ -64,8 +64,10 @@ MetaballField::MetaballField(int ballCountIn, int nxIn, int nyIn, int nzIn, int 
     field.assign(pointCount, 0.0f);
     visited.assign(pointCount, 0);
     // Each cell is polygonised at most once per update and gives at most five
-    // triangles; there are fewer cells than points.
-    triangles.resize(static_cast<size_t>(pointCount) * 5);
+    // triangles; there are fewer cells than points. Reserved, not filled: the
+    // worst case is megabytes that a frame never reaches, and zeroing it cost
+    // every start-up its page faults.
+    triangles.reserve(static_cast<size_t>(pointCount) * 5);
     // Each cell the flood enters pushes at most its six neighbours.
     const int cellCount = (nx > 1 && ny > 1 && nz > 1) ? (nx - 1) * (ny - 1) * (nz - 1) : 0;
     floodStack.resize(static_cast<size_t>(cellCount) * 6 + 1);
@@ -160,6 +162,7 @@ void MetaballField::computeField() {
 
 // Traces the surface from every ball's cell in ball order.
 void MetaballField::polygonise(float iso) {
+    triangles.clear();
     triangleCount = 0;
     std::fill(visited.begin(), visited.end(), 0);
     for (const Vec3& b : balls) {
@@ -247,7 +250,8 @@ int MetaballField::polygoniseCell(int x, int y, int z, float iso, bool store) {
     }
     const int* row = marchingTriangleTable[configuration];
     for (int i = 0; row[i] != -1; i += 3) {
-        MetaTriangle& triangle = triangles[triangleCount++];
+        MetaTriangle& triangle = triangles.emplace_back();
+        ++triangleCount;
         triangle.positions[0] = edgePoints[row[i]];
         triangle.positions[1] = edgePoints[row[i + 2]];
         triangle.positions[2] = edgePoints[row[i + 1]];

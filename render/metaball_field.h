@@ -44,7 +44,7 @@ public:
     // Read access for drawing elsewhere, tests and measurements.
     int storedTriangleCount() const { return triangleCount; }
     const MetaTriangle* storedTriangles() const { return triangles.data(); }
-    int triangleCapacity() const { return static_cast<int>(triangles.size()); }
+    int triangleCapacity() const { return static_cast<int>(triangles.capacity()); }
     int pointsX() const { return nx; }
     int pointsY() const { return ny; }
     int pointsZ() const { return nz; }

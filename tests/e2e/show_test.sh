@@ -24,9 +24,12 @@ fi
 need_display
 case "$case_name" in
 timeline)
-  # A virtual clock: every frame advances the show by half a second, so the
-  # whole timeline runs in a few hundred frames and the show ends by itself.
-  VELMORROW_TEST_CLOCK_STEP=0.5 "$program" >"$out" 2>&1 &
+  # A virtual clock: every frame advances the show by two seconds, so the
+  # whole timeline, every scene of it, runs in under two hundred frames and
+  # the show ends by itself. The frames themselves, every half second, are
+  # checked in process (tests/app/whole_show_test.cpp); this run is about the
+  # window, the loop and the exit.
+  VELMORROW_TEST_CLOCK_STEP=2 "$program" >"$out" 2>&1 &
   pid=$!
   wid=$(find_setup_dialog) || true
   [ -n "$wid" ] || { kill "$pid"; fail "no Setup dialog"; }

@@ -16,7 +16,7 @@ if ! command -v clang++ > /dev/null; then
 fi
 mkdir -p "$work"
 sanitize="-fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined"
-common="-std=c++17 -g -O1 -I$src"
+common="-std=c++17 -g1 -O1 -I$src"
 
 # Whether program $1 is missing or older than any file it is built from (the
 # readers, their headers and this folder, this script included): a run with

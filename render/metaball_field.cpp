@@ -96,8 +96,7 @@ void MetaballField::update(float iso) {
 // The stored triangles with their vertex normals, one batch.
 void MetaballField::draw() const {
     glBegin(GL_TRIANGLES);
-    for (int t = 0; t < triangleCount; ++t) {
-        const MetaTriangle& triangle = triangles[t];
+    for (const MetaTriangle& triangle : triangles) {
         for (int v = 0; v < 3; ++v) {
             glNormal3f(triangle.normals[v].x, triangle.normals[v].y, triangle.normals[v].z);
             glVertex3f(triangle.positions[v].x, triangle.positions[v].y, triangle.positions[v].z);
@@ -114,7 +113,6 @@ void MetaballField::release() {
     std::vector<Vec3>().swap(balls);
     std::vector<Vec3>().swap(gridPoints);
     std::vector<int>().swap(floodStack);
-    triangleCount = 0;
     ballCount = 0;
 }
 
@@ -163,7 +161,6 @@ void MetaballField::computeField() {
 // Traces the surface from every ball's cell in ball order.
 void MetaballField::polygonise(float iso) {
     triangles.clear();
-    triangleCount = 0;
     std::fill(visited.begin(), visited.end(), 0);
     for (const Vec3& b : balls) {
         const int x = startCell(halfX, b.x, cellX, nx);
@@ -251,7 +248,6 @@ int MetaballField::polygoniseCell(int x, int y, int z, float iso, bool store) {
     const int* row = marchingTriangleTable[configuration];
     for (int i = 0; row[i] != -1; i += 3) {
         MetaTriangle& triangle = triangles.emplace_back();
-        ++triangleCount;
         triangle.positions[0] = edgePoints[row[i]];
         triangle.positions[1] = edgePoints[row[i + 2]];
         triangle.positions[2] = edgePoints[row[i + 1]];
@@ -262,8 +258,7 @@ int MetaballField::polygoniseCell(int x, int y, int z, float iso, bool store) {
 // Vertex normal: the sum over the balls of (v - b) / |v - b|^4, normalised;
 // it points away from the balls, out of the blob.
 void MetaballField::computeBallNormals() {
-    for (int t = 0; t < triangleCount; ++t) {
-        MetaTriangle& triangle = triangles[t];
+    for (MetaTriangle& triangle : triangles) {
         for (int v = 0; v < 3; ++v) {
             const Vec3& p = triangle.positions[v];
             Vec3 n;

@@ -42,7 +42,7 @@ public:
     static Vec3 interpolateEdge(float iso, const Vec3& p, const Vec3& q, float fp, float fq);
 
     // Read access for drawing elsewhere, tests and measurements.
-    int storedTriangleCount() const { return triangleCount; }
+    int storedTriangleCount() const { return static_cast<int>(triangles.size()); }
     const MetaTriangle* storedTriangles() const { return triangles.data(); }
     int triangleCapacity() const { return static_cast<int>(triangles.capacity()); }
     int pointsX() const { return nx; }
@@ -74,7 +74,6 @@ private:
     std::vector<uint8_t> visited;
     bool entryPermit = false;
     std::vector<MetaTriangle> triangles;
-    int triangleCount = 0;
     // Cells still to enter during one flood (the flood's explicit stack).
     std::vector<int> floodStack;
 };

@@ -218,11 +218,7 @@ TEST(ArenaElementsInProcess, TheFogAsTheShowDrawsItStaysCloseToTheExactFog) {
         const std::vector<uint8_t> exact = fogFrameAt(t, true);
         const std::vector<uint8_t> shown = fogFrameAt(t, false);
         ASSERT_FALSE(exact.empty() || shown.empty()) << "the show did not load (is data/ generated?)";
-        const double db = picturediff::psnr(exact, shown);
-        const double block = picturediff::worstBlockMeanDifference(exact, shown, kWidth, kHeight);
-        std::printf("fog, %s (s = %.1f): %.1f dB, worst block %.2f levels\n", c.what, c.s, db, block);
-        EXPECT_GE(db, picturediff::kMinimumPsnr) << c.what;
-        EXPECT_LE(block, picturediff::kMaximumBlockMeanLevels) << c.what;
+        picturediff::expectWithinLimits(exact, shown, kWidth, kHeight, c.what);
     }
 }
 

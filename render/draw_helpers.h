@@ -6,6 +6,12 @@
 // facing +z, texture coordinates (0,0) bottom-left to (1,1) top-right.
 void drawQuad(float x, float y, float z, float halfSize);
 
+// The same square without a border of inset (a share of its side, 0 to
+// below 0.5) on every side, texture coordinates inset alike: for a sprite
+// whose picture is dark near its border, the part of the square that adds
+// nothing to the frame is not filled.
+void drawQuadInset(float x, float y, float z, float halfSize, float inset);
+
 // The same square's four vertices, for a glBegin(GL_QUADS) run the caller
 // has opened (many sprites in one batch).
 void addQuadVertices(float x, float y, float z, float halfSize);

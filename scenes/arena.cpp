@@ -44,10 +44,8 @@ const char* const kArenaSkyFiles[6] = {"data/arena_sky_bk.jpg", "data/arena_sky_
 Skybox* arenaSkybox = nullptr;
 TextureId arenaFogTexture = -1;
 ArenaFogParticles arenaFog;
-// The fog picture's filters in the show.
-constexpr GLenum kFogMagFilter = GL_LINEAR;
-constexpr GLenum kFogMinFilter = GL_LINEAR_MIPMAP_NEAREST;
 bool arenaFirstFrame = true;
+ArenaShortcuts arenaShortcuts;
 
 // Builds a mesh set from a 3DS file with at least minObjects objects; the
 // model itself is freed once the set is built.
@@ -65,6 +63,32 @@ ArrayMeshSet* loadMeshSet(const char* path, int minObjects) {
 // A repeating, mipmapped RGB texture.
 TextureId loadSurfaceTexture(const char* path) {
     return loadTexture(GL_REPEAT, GL_REPEAT, GL_LINEAR, GL_LINEAR_MIPMAP_LINEAR, 1, path);
+}
+
+// Sets a loaded mipmapped picture to sample the nearest mipmap level only, or
+// to blend the two nearest; leaves it bound.
+void setMipmapBlend(TextureId texture, bool nearestLevel) {
+    if (texture == -1) {
+        return;
+    }
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                    nearestLevel ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
+}
+
+// The minification filters the shortcuts choose. The fog puffs from one
+// mipmap level: half the texel reads of blending two, for under a level of
+// difference in any 16x16 block of the frame. The arena's concrete, the lift
+// and the dome's coins likewise: most of the frame in the fog shots, seen at
+// a slant, where the two levels differ by a level or so. Keeps the bound
+// texture.
+void applyArenaTextureFilters() {
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    setMipmapBlend(arenaFogTexture, arenaShortcuts.nearestFogMipmap);
+    setMipmapBlend(arenaTexture, arenaShortcuts.nearestSurfaceMipmap);
+    setMipmapBlend(arenaCoinTexture, arenaShortcuts.nearestSurfaceMipmap);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
 }
 
 // The tennis, arena and dome surfaces, then the six sky faces, in that order.
@@ -198,21 +222,23 @@ void drawDome(float lift) {
     glEnable(GL_LIGHT0);
 }
 
-// Two swirls lying flat on the lift top (at L - 19.8), turning opposite ways.
+// Two swirls lying flat on the lift top (at L - 19.8), turning opposite ways,
+// each without the dark border of its picture, which adds under a level.
 void drawGlows(float lift, float t) {
     glDisable(GL_LIGHTING);
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(twirlTexture));
-    glColor4f(1.0f, 1.0f, 1.0f, 0.1f);
+    glColor4f(1.0f, 1.0f, 1.0f, kArenaGlowAlpha);
+    const float inset = arenaShortcuts.croppedGlows ? kArenaGlowInset : 0.0f;
     for (float side : {1.0f, -1.0f}) {
         glPushMatrix();
         glTranslatef(50.0f * side, -129.8f, 0.0f);
         glTranslatef(0.0f, lift + 110.0f, 0.0f);
         glRotatef(-90.0f, 1.0f, 0.0f, 0.0f);
         glRotatef(180.0f * side * t, 0.0f, 0.0f, 1.0f);
-        drawQuad(0.0f, 0.0f, 0.0f, 100.0f);
+        drawQuadInset(0.0f, 0.0f, 0.0f, 100.0f, inset);
         glPopMatrix();
     }
 }
@@ -300,7 +326,8 @@ void drawArenaBuilding(float lift) {
 }
 
 // The fog cone: camera-facing puffs streaming up around the lift, each
-// turning about the view axis. Depth test and lighting stay on.
+// turning about the view axis and leaving out the dark border of its picture.
+// Depth test and lighting stay on.
 void drawFog(float s, float t, float alpha) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
@@ -310,6 +337,7 @@ void drawFog(float s, float t, float alpha) {
     glGetFloatv(GL_MODELVIEW_MATRIX, camera);
     glLoadIdentity();
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(arenaFogTexture));
+    const float inset = arenaShortcuts.croppedFogPuffs ? kArenaFogInset : 0.0f;
     for (int j = 0; j < kArenaFogCount; ++j) {
         const float speed = arenaFog.speed[j];
         ArenaFogSprite sprite = arenaFogSpriteAt(arenaFog.base[j], arenaFog.direction[j], speed, s);
@@ -325,7 +353,7 @@ void drawFog(float s, float t, float alpha) {
         glPushMatrix();
         glTranslatef(sprite.position.x, sprite.position.y, sprite.position.z);
         glRotatef(2.0f * t * speed, 0.0f, 0.0f, std::sin(0.5f * (speed + t)));
-        drawQuad(0.0f, 0.0f, 0.0f, arenaFogHalfSize(sprite.fade));
+        drawQuadInset(0.0f, 0.0f, 0.0f, arenaFogHalfSize(sprite.fade), inset);
         glPopMatrix();
     }
     glPopMatrix();
@@ -383,13 +411,11 @@ bool setupArena() {
     }
     arenaSkybox = new Skybox(200.0f, arenaSkyFaces[0], arenaSkyFaces[1], arenaSkyFaces[2], arenaSkyFaces[3],
                              arenaSkyFaces[4], arenaSkyFaces[5]);
-    // The puffs sample their soft picture from the nearest mipmap level only:
-    // half the texel reads of blending two levels, for a difference below one
-    // level in any 16x16 block of the frame.
-    arenaFogTexture = loadTextureAlpha(GL_CLAMP, GL_CLAMP, kFogMagFilter, kFogMinFilter, 1, "data/arena_fog.jpg");
+    arenaFogTexture = loadTextureAlpha(GL_CLAMP, GL_CLAMP, GL_LINEAR, GL_LINEAR_MIPMAP_LINEAR, 1, "data/arena_fog.jpg");
     if (arenaFogTexture == -1) {
         return false;
     }
+    applyArenaTextureFilters();
     // Not reseeded: the speeds continue the sequence the blobs scene started.
     arenaFog = buildArenaFog();
     return true;
@@ -435,17 +461,9 @@ const ArenaFogParticles& arenaFogParticles() {
     return arenaFog;
 }
 
-void setArenaFogExactForTest(bool exact) {
-    if (arenaFogTexture == -1) {
-        return;
-    }
-    GLint bound = 0;
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
-    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(arenaFogTexture));
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(exact ? GL_LINEAR : kFogMagFilter));
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                    static_cast<GLint>(exact ? GL_LINEAR_MIPMAP_LINEAR : kFogMinFilter));
-    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+void setArenaShortcuts(const ArenaShortcuts& shortcuts) {
+    arenaShortcuts = shortcuts;
+    applyArenaTextureFilters();
 }
 
 void releaseArena() {

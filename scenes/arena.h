@@ -7,7 +7,13 @@
 // releaseArena).
 const ArenaFogParticles& arenaFogParticles();
 
-// For picture checks: true draws the fog puffs as exactly as the scene can
-// (trilinear sampling of their picture), false as the show draws them. Needs
-// the loaded show; the show starts with false.
-void setArenaFogExactForTest(bool exact);
+// The cheaper ways the scene draws, each on unless a test turns it off to
+// compare against the picture drawn the exact way. The filters apply to the
+// loaded pictures at once and to those a later setup loads.
+struct ArenaShortcuts {
+    bool nearestFogMipmap = true;      // the fog puffs read one mipmap level
+    bool croppedFogPuffs = true;       // fog puffs leave out their dark border
+    bool croppedGlows = true;          // the swirls leave out their dark border
+    bool nearestSurfaceMipmap = true;  // arena, lift and dome read one mipmap level
+};
+void setArenaShortcuts(const ArenaShortcuts& shortcuts);

@@ -57,6 +57,14 @@ constexpr float kArenaWideFieldOfView = 150.0f;
 // streams towards the circle of radius 88 at height -70 at the same angle j
 // (radians), already j * 0.1 units along its line; speeds in [10, 110].
 constexpr int kArenaFogCount = 800;
+
+// Shares of the sprite pictures' sides left undrawn along each border. Within
+// 16 texels (of 128) of the fog puff picture's edge every texel adds less than
+// one level to the frame even at full alpha; within 56 texels (of 256) of the
+// swirl picture's edge less than one level at the swirls' alpha.
+constexpr float kArenaFogInset = 16.0f / 128.0f;
+constexpr float kArenaGlowInset = 56.0f / 256.0f;
+constexpr float kArenaGlowAlpha = 0.1f;
 struct ArenaFogParticles {
     std::vector<Vec3> base;
     std::vector<Vec3> direction;  // unit length

@@ -189,6 +189,8 @@ void drawBlobShells(float t, const Vec3& target) {
 // which gives the same pixels without working out a mipmap level for each.
 // (Two, not one: the sampler's level estimate on a turned sprite runs up to
 // half a level high.) The texture's trilinear filter is put back afterwards.
+// Each sprite leaves out the dark border of its picture, which would add
+// less than a level wherever it fell but is half of the sprite's area.
 void drawFog(float t) {
     glDepthMask(GL_FALSE);
     glDisable(GL_LIGHTING);
@@ -221,7 +223,7 @@ void drawFog(float t) {
         glPushMatrix();
         glTranslatef(p.x, p.y, p.z);
         glRotatef(t * particle.speed, 0.0f, 0.0f, 1.0f);
-        drawQuad(0.0f, 0.0f, 0.0f, kFogHalfSize);
+        drawQuadInset(0.0f, 0.0f, 0.0f, kFogHalfSize, blobShortcuts.croppedFogSprites ? kFogSpriteInset : 0.0f);
         glPopMatrix();
     }
     if (!mipmapped) {

@@ -15,5 +15,6 @@ struct BlobShortcuts {
     bool cullSolidBackFaces = true;  // the solid pass culls back faces
     bool nearestShellMipmap = true;  // the halo shells read one mipmap level
     bool bilinearNearFog = true;     // magnified fog sprites skip mipmapping
+    bool croppedFogSprites = true;   // fog sprites leave out their dark border
 };
 void setBlobShortcuts(const BlobShortcuts& shortcuts);

@@ -54,6 +54,12 @@ struct FogParticle {
 };
 constexpr int kFogParticleCount = 1000;
 
+// Share of the fog sprite picture's side left undrawn along each border:
+// within 20 texels (of 128) of its edge every texel adds less than one level
+// to the frame even at the sprite's strongest (alpha 0.5).
+constexpr float kFogSpriteInset = 20.0f / 128.0f;
+constexpr float kFogSpriteStrongestAlpha = 0.5f;
+
 // Draws 3000 values from the generator (the caller seeds it): x and y of every
 // particle into [-50, 50] first, then every speed into [10, 110]; particle j
 // starts at depth 1000 - 2 j.

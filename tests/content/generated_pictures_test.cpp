@@ -1,11 +1,14 @@
 // What the scenes need of particular pictures: sky faces that meet, the
 // terrain sky's horizon, the heightmap's valley, the handles' particles.
 #include "content_files.h"
+#include "scenes/arena_math.h"
+#include "scenes/blobs_math.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <vector>
@@ -295,5 +298,40 @@ TEST(TilingTextures, WrapAroundWithoutASeam) {
         }
         EXPECT_LE(meanJump(n - 1, 0, 0, 0, true), typicalColumns + 1.0) << file;
         EXPECT_LE(meanJump(0, n - 1, 0, 0, false), typicalRows + 1.0) << file;
+    }
+}
+
+// Sprites the scenes draw without a border of their picture (the blob fog, the
+// arena's fog puffs and swirls): every texel of that border, at full size,
+// adds under one level to the frame at the strongest alpha the scene gives
+// the sprite. They blend additively by source alpha, and the alpha of these
+// pictures is their brightness.
+TEST(CroppedSprites, TheBorderLeftUndrawnAddsUnderOneLevel) {
+    struct Case { const char* file; float inset; float strongestAlpha; };
+    const Case cases[] = {
+        {"fog_particle.jpg", kFogSpriteInset, kFogSpriteStrongestAlpha},
+        {"arena_fog.jpg", kArenaFogInset, 1.0f},
+        {"tex_twirl.jpg", kArenaGlowInset, kArenaGlowAlpha},
+    };
+    for (const Case& c : cases) {
+        Image image;
+        ASSERT_TRUE(readJpegRgba(dataPath(c.file).c_str(), image)) << c.file;
+        const int w = image.width, h = image.height;
+        const int border = static_cast<int>(std::lround(c.inset * static_cast<float>(w)));
+        double undrawn = 0.0, drawn = 0.0;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const uint8_t* p = image.pixels + (static_cast<size_t>(y) * w + x) * 4;
+                const double adds = std::max({p[0], p[1], p[2]}) * (p[3] / 255.0 * c.strongestAlpha);
+                const bool inBorder = x < border || x >= w - border || y < border || y >= h - border;
+                double& worst = inBorder ? undrawn : drawn;
+                worst = std::max(worst, adds);
+            }
+        }
+        releaseImage(image);
+        EXPECT_GT(border, 0) << c.file;
+        EXPECT_LT(undrawn, 1.0) << c.file << ": the undrawn border would add a visible level";
+        // The part still drawn is what the sprite shows.
+        EXPECT_GT(drawn, 10.0 * undrawn) << c.file;
     }
 }

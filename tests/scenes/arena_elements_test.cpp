@@ -10,6 +10,10 @@
 // sprites then add nothing); the swirls and the reflection with their
 // texture's alpha set to 0 in this process (both blend by source alpha; the
 // sculpture, drawn with the same texture, does not blend).
+//
+// The cheaper ways the scene draws (one mipmap level for the fog and the
+// surfaces, sprites without their dark border) stay within a few levels of
+// the frame drawn the exact way.
 #include "app/offscreen.h"
 #include "app/timeline.h"
 #include "scenes/arena.h"
@@ -193,33 +197,63 @@ TEST(ArenaElementsInProcess, TheSwirlsAndTheReflectionShowOnTheLiftTopWhileItIsD
     }
 }
 
-// The frame at show time t as a --shot renders it, from a fresh start-up,
-// with the fog drawn exactly or as the show draws it; empty if the show did
-// not load.
-std::vector<uint8_t> fogFrameAt(float t, bool exact) {
-    if (!testgl::loadFreshShow()) {
-        return {};
-    }
-    setArenaFogExactForTest(exact);
+// Every arena shortcut off: the frame drawn the exact way.
+ArenaShortcuts exactArena() {
+    ArenaShortcuts exact;
+    exact.nearestFogMipmap = false;
+    exact.croppedFogPuffs = false;
+    exact.croppedGlows = false;
+    exact.nearestSurfaceMipmap = false;
+    return exact;
+}
+
+// The frame at show time t with the given shortcuts, after the state replay
+// a --shot does.
+std::vector<uint8_t> arenaFrameAt(float t, const ArenaShortcuts& shortcuts) {
+    setArenaShortcuts(shortcuts);
     return frameAt(t);
 }
 
-TEST(ArenaElementsInProcess, TheFogAsTheShowDrawsItStaysCloseToTheExactFog) {
+TEST(ArenaElementsInProcess, TheShortcutsStayWithinAFewLevelsOfTheExactFrame) {
+    ASSERT_TRUE(testgl::loadFreshShow()) << "the show did not load (is data/ generated?)";
+    // Every scene's first frame, so that both frames of a pair start alike.
+    frameAt(kArenaStart + 1.0f);
     struct Case { float s; const char* what; };
-    // Where the puffs are largest and most of them overlap: the camera above
-    // the cone in shot 3, circling it in shot 4 at full fog.
+    // The swirls under the camera in shot 2; the fog where its puffs are
+    // largest and most of them overlap (the camera above the cone in shot 3,
+    // circling it in shot 4 at full fog); the concrete and the dome filling
+    // the view at a slant in shots 2, 3 and 6.
     const Case cases[] = {
-        {30.5f, "shot 3, the fog thickening"},
+        {15.0f, "shot 2, the camera over the lift"},
+        {16.5f, "shot 2, the tiers beyond the dome"},
+        {29.5f, "shot 3, the fog thickening"},
         {33.5f, "shot 4, full fog"},
         {37.0f, "shot 4, the lift near the top"},
+        {56.5f, "shot 6, the dome from inside"},
     };
     for (const Case& c : cases) {
         const float t = kArenaStart + c.s;
-        const std::vector<uint8_t> exact = fogFrameAt(t, true);
-        const std::vector<uint8_t> shown = fogFrameAt(t, false);
-        ASSERT_FALSE(exact.empty() || shown.empty()) << "the show did not load (is data/ generated?)";
+        const std::vector<uint8_t> exact = arenaFrameAt(t, exactArena());
+        const std::vector<uint8_t> shown = arenaFrameAt(t, ArenaShortcuts{});
+        EXPECT_FALSE(exact == shown) << c.what << ": the shortcuts changed nothing here";
         picturediff::expectWithinLimits(exact, shown, kWidth, kHeight, c.what);
     }
+    // Each shortcut alone, at full fog where all four show.
+    const float t = kArenaStart + 33.5f;
+    const std::vector<uint8_t> exact = arenaFrameAt(t, exactArena());
+    struct Single { const char* name; bool ArenaShortcuts::*flag; };
+    const Single singles[] = {
+        {"nearest fog mipmap", &ArenaShortcuts::nearestFogMipmap},
+        {"cropped fog puffs", &ArenaShortcuts::croppedFogPuffs},
+        {"cropped swirls", &ArenaShortcuts::croppedGlows},
+        {"nearest surface mipmap", &ArenaShortcuts::nearestSurfaceMipmap},
+    };
+    for (const Single& single : singles) {
+        ArenaShortcuts one = exactArena();
+        one.*single.flag = true;
+        picturediff::expectWithinLimits(exact, arenaFrameAt(t, one), kWidth, kHeight, single.name);
+    }
+    setArenaShortcuts(ArenaShortcuts{});
 }
 
 }  // namespace

@@ -220,6 +220,11 @@ TEST(BlobFog, SpritesFadeOutThreeHundredUnitsFromTheEyePlaneAndBehindTheEye) {
         EXPECT_NEAR(fogSpriteAlpha(c.eyeZ), c.alpha, 1e-6f) << c.name;
         EXPECT_EQ(fogSpriteVisible(c.eyeZ), c.visible) << c.name;
     }
+    // No drawn sprite is stronger than the alpha its picture's undrawn border
+    // is measured against.
+    for (float z = -0.01f; z > -300.0f; z -= 0.25f) {
+        EXPECT_LE(fogSpriteAlpha(z), kFogSpriteStrongestAlpha) << z;
+    }
 }
 
 }  // namespace

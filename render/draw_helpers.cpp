@@ -3,13 +3,11 @@
 
 #include <GL/gl.h>
 
-namespace {
-
-// The four corners of a sprite square without a border of inset on every side,
-// with their texture coordinates, for a GL_QUADS run that is already open. An
-// inset of 0 gives the whole square exactly: corners at +-halfSize, texture
-// coordinates 0 and 1.
-void addInsetQuadVertices(float x, float y, float z, float halfSize, float inset) {
+// The four corners of a sprite square without a border of inset on every
+// side, with their texture coordinates, for a GL_QUADS run that is already
+// open. An inset of 0 gives the whole square exactly: corners at +-halfSize,
+// texture coordinates 0 and 1.
+void addQuadVertices(float x, float y, float z, float halfSize, float inset) {
     const float h = halfSize * (1.0f - 2.0f * inset);
     const float low = inset;
     const float high = 1.0f - inset;
@@ -23,27 +21,10 @@ void addInsetQuadVertices(float x, float y, float z, float halfSize, float inset
     glVertex3f(x - h, y + h, z);
 }
 
-}  // namespace
-
-// The four corners of a sprite square with their texture coordinates, for a
-// GL_QUADS run that is already open.
-void addQuadVertices(float x, float y, float z, float halfSize) {
-    addInsetQuadVertices(x, y, z, halfSize, 0.0f);
-}
-
 // One textured GL_QUADS square, counter-clockwise seen from +z.
-void drawQuad(float x, float y, float z, float halfSize) {
+void drawQuad(float x, float y, float z, float halfSize, float inset) {
     glBegin(GL_QUADS);
-    addQuadVertices(x, y, z, halfSize);
-    glEnd();
-}
-
-// The square with a border of inset (a share of its side) left off on every
-// side. Corners and texture coordinates move in together, so every pixel the
-// smaller square covers gets the texture coordinates the whole square gives it.
-void drawQuadInset(float x, float y, float z, float halfSize, float inset) {
-    glBegin(GL_QUADS);
-    addInsetQuadVertices(x, y, z, halfSize, inset);
+    addQuadVertices(x, y, z, halfSize, inset);
     glEnd();
 }
 

@@ -4,17 +4,16 @@
 
 // A square of side 2 * halfSize around (x, y, z) in the plane z = const,
 // facing +z, texture coordinates (0,0) bottom-left to (1,1) top-right.
-void drawQuad(float x, float y, float z, float halfSize);
-
-// The same square without a border of inset (a share of its side, 0 to
-// below 0.5) on every side, texture coordinates inset alike: for a sprite
-// whose picture is dark near its border, the part of the square that adds
+// A non-zero inset (a share of the side, below 0.5) leaves a border that wide
+// undrawn on every side, texture coordinates inset alike, so every pixel the
+// smaller square covers samples the texture as the whole square would: for
+// a sprite whose picture is dark near its border, the part that would add
 // nothing to the frame is not filled.
-void drawQuadInset(float x, float y, float z, float halfSize, float inset);
+void drawQuad(float x, float y, float z, float halfSize, float inset = 0.0f);
 
 // The same square's four vertices, for a glBegin(GL_QUADS) run the caller
 // has opened (many sprites in one batch).
-void addQuadVertices(float x, float y, float z, float halfSize);
+void addQuadVertices(float x, float y, float z, float halfSize, float inset = 0.0f);
 
 // A 2 x 2 square, pale sky blue with centreAlpha along y = 0, fading to black
 // with edgeAlpha at y = +-1. Leaves the edge colour current.

@@ -238,7 +238,7 @@ void drawGlows(float lift, float t) {
         glTranslatef(0.0f, lift + 110.0f, 0.0f);
         glRotatef(-90.0f, 1.0f, 0.0f, 0.0f);
         glRotatef(180.0f * side * t, 0.0f, 0.0f, 1.0f);
-        drawQuadInset(0.0f, 0.0f, 0.0f, 100.0f, inset);
+        drawQuad(0.0f, 0.0f, 0.0f, 100.0f, inset);
         glPopMatrix();
     }
 }
@@ -353,7 +353,7 @@ void drawFog(float s, float t, float alpha) {
         glPushMatrix();
         glTranslatef(sprite.position.x, sprite.position.y, sprite.position.z);
         glRotatef(2.0f * t * speed, 0.0f, 0.0f, std::sin(0.5f * (speed + t)));
-        drawQuadInset(0.0f, 0.0f, 0.0f, arenaFogHalfSize(sprite.fade), inset);
+        drawQuad(0.0f, 0.0f, 0.0f, arenaFogHalfSize(sprite.fade), inset);
         glPopMatrix();
     }
     glPopMatrix();

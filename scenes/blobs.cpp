@@ -223,7 +223,7 @@ void drawFog(float t) {
         glPushMatrix();
         glTranslatef(p.x, p.y, p.z);
         glRotatef(t * particle.speed, 0.0f, 0.0f, 1.0f);
-        drawQuadInset(0.0f, 0.0f, 0.0f, kFogHalfSize, blobShortcuts.croppedFogSprites ? kFogSpriteInset : 0.0f);
+        drawQuad(0.0f, 0.0f, 0.0f, kFogHalfSize, blobShortcuts.croppedFogSprites ? kFogSpriteInset : 0.0f);
         glPopMatrix();
     }
     if (!mipmapped) {

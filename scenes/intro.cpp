@@ -2,6 +2,7 @@
 // the credits as captions and bursting sprite clouds, and the quick camera
 // cuts into the first white flash.
 #include "scenes/scenes.h"
+#include "scenes/intro.h"
 
 #include "core/show_time.h"
 #include "render/view.h"
@@ -42,6 +43,7 @@ TextureId introSkyTextures[6] = {-1, -1, -1, -1, -1, -1};  // back, down, front,
 TextureId creditFlareTexture = -1;
 TextureId captionTextures[kCreditCount] = {-1, -1, -1};
 CreditCloud creditClouds[kCreditCount];
+IntroShortcuts introShortcuts;
 bool introFirstFrame = true;
 
 // Sky faces sample their own edge texels at the cube's edges: GL_CLAMP would
@@ -143,7 +145,9 @@ void drawBubbles(float t) {
     glPopAttrib();
 }
 
-// One handle cloud: gathering, then bursting apart and fading.
+// One handle cloud: gathering, then bursting apart and fading. The sprites
+// leave out the dark border of their picture, which adds less than a level
+// wherever it falls but is over half of each sprite's area.
 void drawCreditCloud(const CreditCloud& cloud, const CloudLook& look) {
     glColor4f(1.0f, 1.0f, 1.0f, look.alpha);
     // Under additive blending a sprite whose clamped alpha is 0 adds nothing.
@@ -152,11 +156,12 @@ void drawCreditCloud(const CreditCloud& cloud, const CloudLook& look) {
     }
     glPushMatrix();
     glTranslatef(3.5f, -2.5f, -10.0f);
+    const float inset = introShortcuts.croppedCreditFlares ? kCreditFlareInset : 0.0f;
     beginSprites();
     for (size_t k = 0; k < cloud.home.size(); ++k) {
         const Vec3 p = look.bursting ? burstPosition(cloud.home[k], static_cast<int>(k), look.burstTime)
                                      : cloud.home[k];
-        addSprite(p.x, p.y, p.z, look.halfSize);
+        addSprite(p.x, p.y, p.z, look.halfSize, inset);
     }
     endSprites();
     glPopMatrix();
@@ -308,4 +313,8 @@ void releaseIntro() {
         cloud.home.clear();
     }
     introFirstFrame = true;
+}
+
+void setIntroShortcuts(const IntroShortcuts& shortcuts) {
+    introShortcuts = shortcuts;
 }

@@ -40,6 +40,12 @@ struct CloudLook {
 };
 // Cloud 0, 1, 2 (vekto, quib, dorpi) at show time t.
 CloudLook creditCloudLook(int cloud, float t);
+
+// Share of the credit flare picture's side the cloud sprites leave undrawn
+// along each border: within 11 texels (of 64) of its edge every texel adds
+// less than one level to the frame at the clouds' strongest alpha, 0.9.
+constexpr float kCreditFlareInset = 11.0f / 64.0f;
+constexpr float kCreditFlareStrongestAlpha = 0.9f;
 // Where particle k of a bursting cloud is, d seconds into the burst.
 Vec3 burstPosition(const Vec3& home, int k, float d);
 

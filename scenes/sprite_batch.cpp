@@ -8,8 +8,8 @@ void beginSprites() {
     glBegin(GL_QUADS);
 }
 
-void addSprite(float x, float y, float z, float halfSize) {
-    addQuadVertices(x, y, z, halfSize);
+void addSprite(float x, float y, float z, float halfSize, float inset) {
+    addQuadVertices(x, y, z, halfSize, inset);
 }
 
 void endSprites() {

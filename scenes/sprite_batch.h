@@ -9,8 +9,9 @@
 void beginSprites();
 
 // One square from (x - h, y - h) to (x + h, y + h) at depth z, texture
-// coordinates (0, 0) to (1, 1), counter-clockwise seen from +z.
-void addSprite(float x, float y, float z, float halfSize);
+// coordinates (0, 0) to (1, 1), counter-clockwise seen from +z; inset leaves
+// a border of the square undrawn as drawQuad does.
+void addSprite(float x, float y, float z, float halfSize, float inset = 0.0f);
 
 // Closes the batch (glEnd).
 void endSprites();

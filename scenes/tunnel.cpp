@@ -153,8 +153,9 @@ void drawDarkBodies(const Vec3& object, const PassingObject& passing) {
     }
 }
 
-// Flares stacked behind every fourth face, in eye space through matrix m.
-void drawFaceTrail(const float m[16], float centreScale, int layers, float halfSize) {
+// Flares stacked behind every fourth face, in eye space through matrix m,
+// each without a border of inset.
+void drawFaceTrail(const float m[16], float centreScale, int layers, float halfSize, float inset) {
     beginSprites();
     for (size_t i = 0; i < geoFaceCentres.size(); i += 4) {
         Vec3 c{centreScale * geoFaceCentres[i].x, centreScale * geoFaceCentres[i].y,
@@ -165,7 +166,7 @@ void drawFaceTrail(const float m[16], float centreScale, int layers, float halfS
         for (int j = 0; j < layers; ++j) {
             glColor4f(0.4f, 0.4f, 0.45f, trailAlpha(j));
             const float d = 0.06f * static_cast<float>(j + 1);
-            addSprite(c.x - d * n.x, c.y - d * n.y, c.z - d * n.z, halfSize);
+            addSprite(c.x - d * n.x, c.y - d * n.y, c.z - d * n.z, halfSize, inset);
         }
     }
     endSprites();
@@ -176,7 +177,9 @@ void drawFaceTrail(const float m[16], float centreScale, int layers, float halfS
 // instead of blending two: on these soft additive layers that moves a pixel
 // by a level or so and saves a second texture fetch on every trail fragment,
 // which is most of the scene's cost while the object is near. The flare's
-// trilinear filter is put back for the sparks and the other scenes.
+// trilinear filter is put back for the sparks and the other scenes. The
+// flares also leave out the dark border of their picture, which adds less
+// than a level wherever it falls but is nearly half of every flare's area.
 void drawTrails(float lt, const Vec3& object, const PassingObject& passing) {
     glEnable(GL_TEXTURE_2D);
     glDisable(GL_CULL_FACE);
@@ -192,8 +195,9 @@ void drawTrails(float lt, const Vec3& object, const PassingObject& passing) {
     if (tunnelShortcuts.nearestTrailMipmap) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     }
+    const float inset = tunnelShortcuts.croppedTrailFlares ? kTrailFlareInset : 0.0f;
     glColor4f(1.0f, 1.0f, 1.0f, 0.5f);
-    drawFaceTrail(m, 1.0f, kChasedTrailLayers, 2.0f);
+    drawFaceTrail(m, 1.0f, kChasedTrailLayers, 2.0f, inset);
     glPopMatrix();
 
     if (passing.active) {
@@ -203,7 +207,7 @@ void drawTrails(float lt, const Vec3& object, const PassingObject& passing) {
         glGetFloatv(GL_MODELVIEW_MATRIX, m);
         glLoadIdentity();
         glColor4f(1.0f, 1.0f, 1.0f, 0.5f);
-        drawFaceTrail(m, 0.5f, kPassingTrailLayers, 1.0f);
+        drawFaceTrail(m, 0.5f, kPassingTrailLayers, 1.0f, inset);
         glPopMatrix();
     }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);

@@ -13,5 +13,6 @@ const std::vector<Vec3>& tunnelSparkOffsets();
 // compare against the picture drawn the exact way.
 struct TunnelShortcuts {
     bool nearestTrailMipmap = true;  // the face trails read one mipmap level
+    bool croppedTrailFlares = true;  // trail flares leave out their dark border
 };
 void setTunnelShortcuts(const TunnelShortcuts& shortcuts);

@@ -52,5 +52,11 @@ float sparkHalfSize(int m);
 // Alpha of trail layer j behind a face of the chased object.
 float trailAlpha(int j);
 
+// Share of the flare picture's side the trail flares leave undrawn along each
+// border: within 29 texels (of 128) of its edge every texel adds less than one
+// level to the frame at the trails' strongest, colour 0.45 at alpha 0.5.
+constexpr float kTrailFlareInset = 29.0f / 128.0f;
+constexpr float kTrailFlareStrongest = 0.45f * 0.5f;
+
 // Face centre as the scene computes it: (C + B + A) times the float nearest 1/3.
 Vec3 faceCentre(const Vec3& a, const Vec3& b, const Vec3& c);

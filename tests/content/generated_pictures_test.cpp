@@ -3,6 +3,8 @@
 #include "content_files.h"
 #include "scenes/arena_math.h"
 #include "scenes/blobs_math.h"
+#include "scenes/intro_math.h"
+#include "scenes/tunnel_math.h"
 
 #include <gtest/gtest.h>
 
@@ -301,14 +303,17 @@ TEST(TilingTextures, WrapAroundWithoutASeam) {
     }
 }
 
-// Sprites the scenes draw without a border of their picture (the blob fog, the
-// arena's fog puffs and swirls): every texel of that border, at full size,
+// Sprites the scenes draw without a border of their picture (the intro's
+// credit clouds, the tunnel's trails, the blob fog, the arena's fog puffs and
+// swirls): every texel of that border, at full size,
 // adds under one level to the frame at the strongest alpha the scene gives
 // the sprite. They blend additively by source alpha, and the alpha of these
 // pictures is their brightness.
 TEST(CroppedSprites, TheBorderLeftUndrawnAddsUnderOneLevel) {
     struct Case { const char* file; float inset; float strongestAlpha; };
     const Case cases[] = {
+        {"credit_flare.jpg", kCreditFlareInset, kCreditFlareStrongestAlpha},
+        {"flare.jpg", kTrailFlareInset, kTrailFlareStrongest},
         {"fog_particle.jpg", kFogSpriteInset, kFogSpriteStrongestAlpha},
         {"arena_fog.jpg", kArenaFogInset, 1.0f},
         {"tex_twirl.jpg", kArenaGlowInset, kArenaGlowAlpha},

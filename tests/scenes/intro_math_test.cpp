@@ -93,6 +93,13 @@ TEST(IntroCreditCloud, AppearAndBurstWindowsAreClosedAtTheirStart) {
         {2, 36.5f, true, true, 0.9f, 0.11f},
         {2, 39.5f, false, false, 0, 0},
     };
+    // No cloud is ever stronger than the alpha its picture's undrawn border is
+    // measured against.
+    for (int cloud = 0; cloud < 3; ++cloud) {
+        for (float t = 20.0f; t < 43.0f; t += 0.01f) {
+            EXPECT_LE(creditCloudLook(cloud, t).alpha, kCreditFlareStrongestAlpha) << cloud << " at " << t;
+        }
+    }
     for (const Case& c : cases) {
         const CloudLook look = creditCloudLook(c.cloud, c.t);
         EXPECT_EQ(look.visible, c.visible) << c.cloud << " at " << c.t;

@@ -115,6 +115,11 @@ TEST(TunnelSparks, RunWrapsEveryTwoHundredUnitsAndEveryFourthSparkIsSmall) {
     EXPECT_FLOAT_EQ(trailAlpha(0), trail[0]);
     EXPECT_FLOAT_EQ(trailAlpha(1), trail[1]);
     EXPECT_FLOAT_EQ(trailAlpha(7), trail[2]);
+    // No trail layer is stronger than the one the flare's undrawn border is
+    // measured against (colour 0.45 at the first layer's alpha).
+    for (int j = 0; j < 8; ++j) {
+        EXPECT_LE(0.45f * trailAlpha(j), kTrailFlareStrongest) << j;
+    }
 }
 
 TEST(TunnelSparks, BuiltFromThreeDrawsPerSparkInTheOrderXYZ) {

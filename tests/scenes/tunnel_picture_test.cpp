@@ -1,5 +1,5 @@
-// The tunnel's shortcut (the face trails read one mipmap level of the flare)
-// against the frame drawn the exact way: PSNR of at least 45 dB and no 16x16
+// The tunnel's shortcuts (the face trails read one mipmap level of the flare
+// and leave out its dark border) against the frame drawn the exact way: PSNR of at least 45 dB and no 16x16
 // block whose mean is off by more than 2 levels in any channel.
 #include "app/offscreen.h"
 #include "scenes/tunnel.h"
@@ -18,24 +18,36 @@ constexpr int kWidth = testgl::kContextWidth;
 constexpr int kHeight = testgl::kContextHeight;
 
 // The chased object far and near, the first and the last pass of the smaller
-// copy with both trails on screen: each shortcut frame stays within the
-// criterion of the exact one, and the trails do change it (the shortcut is
-// in effect, not drawn the exact way twice).
-TEST(TunnelPicture, NearestMipmapTrailsStayWithinAFewLevelsOfTheExactFrame) {
+// copy with both trails on screen: each shortcut alone and both together stay
+// within the criterion of the exact frame, and the trails do change it (the
+// shortcut is in effect, not drawn the exact way twice).
+TEST(TunnelPicture, TrailShortcutsStayWithinAFewLevelsOfTheExactFrame) {
     ASSERT_TRUE(testgl::loadFreshShow()) << "the show did not load (is data/ generated?)";
     TunnelShortcuts exactWay;
     exactWay.nearestTrailMipmap = false;
+    exactWay.croppedTrailFlares = false;
+    struct Case { const char* name; TunnelShortcuts shortcuts; };
+    Case cases[] = {
+        {"nearest mipmap on the trails", exactWay},
+        {"cropped trail flares", exactWay},
+        {"both shortcuts", TunnelShortcuts{}},
+    };
+    cases[0].shortcuts.nearestTrailMipmap = true;
+    cases[1].shortcuts.croppedTrailFlares = true;
     const float times[] = {103.1f, 105.4f, 111.2f, 115.5f, 121.6f};
     for (float t : times) {
         replayStateBefore(t, 10.0f);
         setTunnelShortcuts(exactWay);
         renderFrameAt(t);
         const std::vector<uint8_t> exact = readBackBuffer(kWidth, kHeight);
-        setTunnelShortcuts(TunnelShortcuts{});
-        renderFrameAt(t);
-        const std::vector<uint8_t> shortcut = readBackBuffer(kWidth, kHeight);
-        EXPECT_FALSE(exact == shortcut) << "at " << t << " s";
-        picturediff::expectWithinLimits(exact, shortcut, kWidth, kHeight, "at " + std::to_string(t) + " s");
+        for (const Case& c : cases) {
+            setTunnelShortcuts(c.shortcuts);
+            renderFrameAt(t);
+            const std::vector<uint8_t> shortcut = readBackBuffer(kWidth, kHeight);
+            const std::string where = std::string(c.name) + " at " + std::to_string(t) + " s";
+            EXPECT_FALSE(exact == shortcut) << where;
+            picturediff::expectWithinLimits(exact, shortcut, kWidth, kHeight, where);
+        }
     }
     setTunnelShortcuts(TunnelShortcuts{});
 }

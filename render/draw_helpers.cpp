@@ -3,6 +3,8 @@
 
 #include <GL/gl.h>
 
+#include <cmath>
+
 // The four corners of a sprite square without a border of inset on every
 // side, with their texture coordinates, for a GL_QUADS run that is already
 // open. An inset of 0 gives the whole square exactly: corners at +-halfSize,
@@ -19,6 +21,31 @@ void addQuadVertices(float x, float y, float z, float halfSize, float inset) {
     glVertex3f(x + h, y + h, z);
     glTexCoord2f(low, high);
     glVertex3f(x - h, y + h, z);
+}
+
+// Cosine and sine of a turn, the angle converted as GL's own rotation
+// converts it: in double precision, then sine and cosine in float.
+ZTurn zTurn(float degrees) {
+    const float radians = static_cast<float>(static_cast<double>(degrees) * 3.14159265358979323846 / 180.0);
+    return ZTurn{std::cos(radians), std::sin(radians)};
+}
+
+// The four corners of a sprite square turned about the z axis through its
+// centre, without a border of inset, for a GL_QUADS run that is already open.
+void addTurnedQuadVertices(float x, float y, float z, float halfSize, const ZTurn& turn, float inset) {
+    const float c = turn.c;
+    const float s = turn.s;
+    const float h = halfSize * (1.0f - 2.0f * inset);
+    const float low = inset;
+    const float high = 1.0f - inset;
+    const float cornerX[4] = {-h, h, h, -h};
+    const float cornerY[4] = {-h, -h, h, h};
+    const float u[4] = {low, high, high, low};
+    const float v[4] = {low, low, high, high};
+    for (int k = 0; k < 4; ++k) {
+        glTexCoord2f(u[k], v[k]);
+        glVertex3f(x + c * cornerX[k] - s * cornerY[k], y + s * cornerX[k] + c * cornerY[k], z);
+    }
 }
 
 // One textured GL_QUADS square, counter-clockwise seen from +z.

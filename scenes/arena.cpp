@@ -327,7 +327,10 @@ void drawArenaBuilding(float lift) {
 
 // The fog cone: camera-facing puffs streaming up around the lift, each
 // turning about the view axis and leaving out the dark border of its picture.
-// Depth test and lighting stay on.
+// Depth test and lighting stay on; the puffs are lit with the current normal,
+// which turns with each puff. They are turned here and sent in one batch: a
+// matrix change and a draw per puff cost more than their fill on a software
+// renderer, and the corners and normals move by rounding only.
 void drawFog(float s, float t, float alpha) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
@@ -338,6 +341,9 @@ void drawFog(float s, float t, float alpha) {
     glLoadIdentity();
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(arenaFogTexture));
     const float inset = arenaShortcuts.croppedFogPuffs ? kArenaFogInset : 0.0f;
+    GLfloat normal[3];
+    glGetFloatv(GL_CURRENT_NORMAL, normal);
+    glBegin(GL_QUADS);
     for (int j = 0; j < kArenaFogCount; ++j) {
         const float speed = arenaFog.speed[j];
         ArenaFogSprite sprite = arenaFogSpriteAt(arenaFog.base[j], arenaFog.direction[j], speed, s);
@@ -350,12 +356,24 @@ void drawFog(float s, float t, float alpha) {
             continue;
         }
         transformPoint(sprite.position, camera);
+        const float halfSize = arenaFogHalfSize(sprite.fade);
+        const float axis = std::sin(0.5f * (speed + t));
+        if (arenaShortcuts.batchedFogPuffs) {
+            const ZTurn turn = zTurn(arenaFogTurnDegrees(2.0f * t * speed, axis));
+            glNormal3f(turn.c * normal[0] - turn.s * normal[1], turn.s * normal[0] + turn.c * normal[1], normal[2]);
+            addTurnedQuadVertices(sprite.position.x, sprite.position.y, sprite.position.z, halfSize, turn, inset);
+            continue;
+        }
+        glEnd();
         glPushMatrix();
         glTranslatef(sprite.position.x, sprite.position.y, sprite.position.z);
-        glRotatef(2.0f * t * speed, 0.0f, 0.0f, std::sin(0.5f * (speed + t)));
-        drawQuad(0.0f, 0.0f, 0.0f, arenaFogHalfSize(sprite.fade), inset);
+        glRotatef(2.0f * t * speed, 0.0f, 0.0f, axis);
+        drawQuad(0.0f, 0.0f, 0.0f, halfSize, inset);
         glPopMatrix();
+        glBegin(GL_QUADS);
     }
+    glEnd();
+    glNormal3fv(normal);
     glPopMatrix();
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);

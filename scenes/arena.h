@@ -15,5 +15,6 @@ struct ArenaShortcuts {
     bool croppedFogPuffs = true;       // fog puffs leave out their dark border
     bool croppedGlows = true;          // the swirls leave out their dark border
     bool nearestSurfaceMipmap = true;  // arena, lift and dome read one mipmap level
+    bool batchedFogPuffs = true;       // fog puffs turned on the CPU, one draw
 };
 void setArenaShortcuts(const ArenaShortcuts& shortcuts);

@@ -177,3 +177,10 @@ ArenaFogSprite arenaFogSpriteAt(const Vec3& base, const Vec3& direction, float s
 float arenaFogHalfSize(float fade) {
     return 10.0f - 3.0f * fade;
 }
+
+float arenaFogTurnDegrees(float degrees, float axisZ) {
+    if (axisZ > 0.0f) {
+        return degrees;
+    }
+    return axisZ < 0.0f ? -degrees : 0.0f;
+}

@@ -65,6 +65,11 @@ constexpr int kArenaFogCount = 800;
 constexpr float kArenaFogInset = 16.0f / 128.0f;
 constexpr float kArenaGlowInset = 56.0f / 256.0f;
 constexpr float kArenaGlowAlpha = 0.1f;
+
+// The turn about +z that glRotatef(degrees, 0, 0, axisZ) makes: the axis
+// only gives the sense (a negative one turns the other way), and a zero axis
+// turns nothing.
+float arenaFogTurnDegrees(float degrees, float axisZ);
 struct ArenaFogParticles {
     std::vector<Vec3> base;
     std::vector<Vec3> direction;  // unit length

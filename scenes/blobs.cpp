@@ -190,7 +190,10 @@ void drawBlobShells(float t, const Vec3& target) {
 // (Two, not one: the sampler's level estimate on a turned sprite runs up to
 // half a level high.) The texture's trilinear filter is put back afterwards.
 // Each sprite leaves out the dark border of its picture, which would add
-// less than a level wherever it fell but is half of the sprite's area.
+// less than a level wherever it fell but is half of the sprite's area. The
+// sprites are turned here and sent in one batch (broken only where the filter
+// changes): a matrix change and a draw per sprite cost more than their fill
+// on a software renderer, and the corners move by rounding only.
 void drawFog(float t) {
     glDepthMask(GL_FALSE);
     glDisable(GL_LIGHTING);
@@ -205,6 +208,8 @@ void drawFog(float t) {
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
     bool mipmapped = true;
+    const float inset = blobShortcuts.croppedFogSprites ? kFogSpriteInset : 0.0f;
+    glBegin(GL_QUADS);
     for (const FogParticle& particle : fogParticles) {
         Vec3 p = fogParticlePosition(particle, t);
         transformPoint(p, camera);
@@ -216,16 +221,25 @@ void drawFog(float t) {
                                                        viewport[3]) >= 2.0f;
         if (magnified == mipmapped) {
             mipmapped = !magnified;
+            glEnd();
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
                             mipmapped ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+            glBegin(GL_QUADS);
         }
         glColor4f(1.0f, 1.0f, 1.0f, fogSpriteAlpha(p.z));
+        if (blobShortcuts.batchedFogSprites) {
+            addTurnedQuadVertices(p.x, p.y, p.z, kFogHalfSize, zTurn(t * particle.speed), inset);
+            continue;
+        }
+        glEnd();
         glPushMatrix();
         glTranslatef(p.x, p.y, p.z);
         glRotatef(t * particle.speed, 0.0f, 0.0f, 1.0f);
-        drawQuad(0.0f, 0.0f, 0.0f, kFogHalfSize, blobShortcuts.croppedFogSprites ? kFogSpriteInset : 0.0f);
+        drawQuad(0.0f, 0.0f, 0.0f, kFogHalfSize, inset);
         glPopMatrix();
+        glBegin(GL_QUADS);
     }
+    glEnd();
     if (!mipmapped) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     }

@@ -16,5 +16,6 @@ struct BlobShortcuts {
     bool nearestShellMipmap = true;  // the halo shells read one mipmap level
     bool bilinearNearFog = true;     // magnified fog sprites skip mipmapping
     bool croppedFogSprites = true;   // fog sprites leave out their dark border
+    bool batchedFogSprites = true;   // fog sprites turned on the CPU, one draw
 };
 void setBlobShortcuts(const BlobShortcuts& shortcuts);

@@ -103,6 +103,70 @@ TEST_F(DrawHelpersGl, QuadShowsTheTextureUpright) {
     EXPECT_EQ(frame.at(400, 180), (testgl::Rgb{255, 255, 255}));  // top right
 }
 
+// An inset square covers the middle of the whole square and samples the
+// texture there as the whole square does; the border it leaves is not drawn.
+TEST_F(DrawHelpersGl, InsetQuadKeepsTheWholeQuadsTexelsInItsMiddle) {
+    identityView();
+    // Row 0: red, green; row 1: blue, white.
+    const unsigned char texels[2 * 2 * 3] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
+    texture_ = testgl::makeNearestTexture2x2(texels);
+    drawQuad(0, 0, 0, 0.5f);
+    const testgl::Frame whole(kWidth, kHeight);
+    glClear(GL_COLOR_BUFFER_BIT);
+    // A quarter of the side off each border: x and y from -0.25 to 0.25, that
+    // is columns 240..400 and rows 180..300 of the whole square's 160..480 and
+    // 120..360.
+    drawQuad(0, 0, 0, 0.5f, 0.25f);
+    const testgl::Frame inset(kWidth, kHeight);
+    for (int y = 182; y < 298; y += 5) {
+        for (int x = 242; x < 398; x += 5) {
+            EXPECT_EQ(inset.at(x, y), whole.at(x, y)) << x << ", " << y;
+        }
+    }
+    EXPECT_EQ(inset.at(250, 290), (testgl::Rgb{255, 0, 0}));
+    EXPECT_EQ(inset.at(390, 190), (testgl::Rgb{255, 255, 255}));
+    // In the whole square's border, not in the inset one's.
+    struct Pixel { int x, y; };
+    for (const Pixel p : {Pixel{200, 240}, Pixel{440, 240}, Pixel{320, 150}, Pixel{320, 330}}) {
+        EXPECT_FALSE(whole.at(p.x, p.y) == (testgl::Rgb{0, 0, 0})) << p.x << ", " << p.y;
+        EXPECT_EQ(inset.at(p.x, p.y), (testgl::Rgb{0, 0, 0})) << p.x << ", " << p.y;
+    }
+}
+
+// A square turned in a batch lands where glRotatef about z puts drawQuad's,
+// with the same texels: the two frames differ at most along a few edge pixels.
+TEST_F(DrawHelpersGl, TurnedQuadMatchesTheRotatedQuad) {
+    identityView();
+    const unsigned char texels[2 * 2 * 3] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
+    texture_ = testgl::makeNearestTexture2x2(texels);
+    const ZTurn quarter = zTurn(90.0f);
+    EXPECT_NEAR(quarter.c, 0.0f, 1e-6f);
+    EXPECT_NEAR(quarter.s, 1.0f, 1e-6f);
+    for (float degrees : {30.0f, -75.0f, 12345.6f}) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        glPushMatrix();
+        glTranslatef(0.1f, -0.2f, 0.0f);
+        glRotatef(degrees, 0.0f, 0.0f, 1.0f);
+        drawQuad(0, 0, 0, 0.4f, 0.1f);
+        glPopMatrix();
+        const testgl::Frame rotated(kWidth, kHeight);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glBegin(GL_QUADS);
+        addTurnedQuadVertices(0.1f, -0.2f, 0.0f, 0.4f, zTurn(degrees), 0.1f);
+        glEnd();
+        const testgl::Frame turned(kWidth, kHeight);
+        int differing = 0, lit = 0;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                differing += turned.at(x, y) == rotated.at(x, y) ? 0 : 1;
+                lit += rotated.at(x, y) == testgl::Rgb{0, 0, 0} ? 0 : 1;
+            }
+        }
+        EXPECT_GT(lit, 10000) << degrees;
+        EXPECT_LE(differing, 8) << degrees;
+    }
+}
+
 // Both helpers face +z: drawn with back faces culled, gone when turned round.
 TEST_F(DrawHelpersGl, BothFacePlusZ) {
     identityView();

@@ -12,7 +12,7 @@
 // sculpture, drawn with the same texture, does not blend).
 //
 // The cheaper ways the scene draws (one mipmap level for the fog and the
-// surfaces, sprites without their dark border) stay within a few levels of
+// surfaces, sprites without their dark border, the puffs in one batch) stay within a few levels of
 // the frame drawn the exact way.
 #include "app/offscreen.h"
 #include "app/timeline.h"
@@ -204,6 +204,7 @@ ArenaShortcuts exactArena() {
     exact.croppedFogPuffs = false;
     exact.croppedGlows = false;
     exact.nearestSurfaceMipmap = false;
+    exact.batchedFogPuffs = false;
     return exact;
 }
 
@@ -238,7 +239,7 @@ TEST(ArenaElementsInProcess, TheShortcutsStayWithinAFewLevelsOfTheExactFrame) {
         EXPECT_FALSE(exact == shown) << c.what << ": the shortcuts changed nothing here";
         picturediff::expectWithinLimits(exact, shown, kWidth, kHeight, c.what);
     }
-    // Each shortcut alone, at full fog where all four show.
+    // Each shortcut alone, at full fog where all of them show.
     const float t = kArenaStart + 33.5f;
     const std::vector<uint8_t> exact = arenaFrameAt(t, exactArena());
     struct Single { const char* name; bool ArenaShortcuts::*flag; };
@@ -247,6 +248,7 @@ TEST(ArenaElementsInProcess, TheShortcutsStayWithinAFewLevelsOfTheExactFrame) {
         {"cropped fog puffs", &ArenaShortcuts::croppedFogPuffs},
         {"cropped swirls", &ArenaShortcuts::croppedGlows},
         {"nearest surface mipmap", &ArenaShortcuts::nearestSurfaceMipmap},
+        {"batched fog puffs", &ArenaShortcuts::batchedFogPuffs},
     };
     for (const Single& single : singles) {
         ArenaShortcuts one = exactArena();

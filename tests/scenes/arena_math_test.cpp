@@ -289,4 +289,16 @@ TEST(ArenaFogParticles, PositionsFollowFromTimeAlone) {
     }
 }
 
+// The puff's turn as glRotatef(degrees, 0, 0, axis) makes it: the axis gives
+// only the sense, and a zero axis leaves the puff unturned.
+TEST(ArenaFog, TurnFollowsTheSenseOfTheAxis) {
+    struct Case { float degrees, axis, expected; };
+    const Case cases[] = {
+        {40.0f, 0.7f, 40.0f}, {40.0f, 1e-6f, 40.0f}, {40.0f, -0.2f, -40.0f}, {40.0f, 0.0f, 0.0f}, {-15.0f, -1.0f, 15.0f},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(arenaFogTurnDegrees(c.degrees, c.axis), c.expected) << c.degrees << " about " << c.axis;
+    }
+}
+
 }  // namespace

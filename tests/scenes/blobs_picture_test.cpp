@@ -1,6 +1,6 @@
 // The blob scene's shortcuts (back faces culled on the solid pass, one mipmap
 // level on the halo shells, no mipmapping on magnified fog sprites, fog
-// sprites without their dark border) against
+// sprites without their dark border and sent in one batch) against
 // the frame drawn the exact way: PSNR of at least 45 dB and no 16x16 block
 // whose mean is off by more than 2 levels in any channel.
 #include "app/offscreen.h"
@@ -32,18 +32,21 @@ TEST(BlobPicture, EachShortcutStaysWithinAFewLevelsOfTheExactFrame) {
     exactWay.nearestShellMipmap = false;
     exactWay.bilinearNearFog = false;
     exactWay.croppedFogSprites = false;
+    exactWay.batchedFogSprites = false;
     struct Case { const char* name; BlobShortcuts shortcuts; bool identical; };
     Case cases[] = {
         {"culled solid pass", exactWay, false},
         {"nearest mipmap on the shells", exactWay, false},
         {"bilinear near fog", exactWay, true},
         {"cropped fog sprites", exactWay, false},
+        {"batched fog sprites", exactWay, false},
         {"all shortcuts", BlobShortcuts{}, false},
     };
     cases[0].shortcuts.cullSolidBackFaces = true;
     cases[1].shortcuts.nearestShellMipmap = true;
     cases[2].shortcuts.bilinearNearFog = true;
     cases[3].shortcuts.croppedFogSprites = true;
+    cases[4].shortcuts.batchedFogSprites = true;
     // The resting star seen from below and from the side, the orbit while the
     // target wanders, the balls drawn through and the camera above.
     const float times[] = {130.3f, 140.2f, 147.3f, 153.4f, 158.8f};

@@ -57,6 +57,12 @@ protected:
         return lit;
     }
 
+    // Binds a 2x2 nearest texture: row 0 red, green; row 1 blue, white.
+    void useQuadrantTexture() {
+        const unsigned char texels[2 * 2 * 3] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
+        texture_ = testgl::makeNearestTexture2x2(texels);
+    }
+
     GLuint texture_ = 0;
 };
 
@@ -92,9 +98,7 @@ TEST_F(DrawHelpersGl, QuadIsCentredOnItsPoint) {
 // column 0 on the left, seen from +z.
 TEST_F(DrawHelpersGl, QuadShowsTheTextureUpright) {
     identityView();
-    // Row 0: red, green; row 1: blue, white.
-    const unsigned char texels[2 * 2 * 3] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
-    texture_ = testgl::makeNearestTexture2x2(texels);
+    useQuadrantTexture();
     drawQuad(0, 0, 0, 0.5f);
     const testgl::Frame frame(kWidth, kHeight);
     EXPECT_EQ(frame.at(240, 300), (testgl::Rgb{255, 0, 0}));      // bottom left
@@ -107,9 +111,7 @@ TEST_F(DrawHelpersGl, QuadShowsTheTextureUpright) {
 // texture there as the whole square does; the border it leaves is not drawn.
 TEST_F(DrawHelpersGl, InsetQuadKeepsTheWholeQuadsTexelsInItsMiddle) {
     identityView();
-    // Row 0: red, green; row 1: blue, white.
-    const unsigned char texels[2 * 2 * 3] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
-    texture_ = testgl::makeNearestTexture2x2(texels);
+    useQuadrantTexture();
     drawQuad(0, 0, 0, 0.5f);
     const testgl::Frame whole(kWidth, kHeight);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -137,8 +139,7 @@ TEST_F(DrawHelpersGl, InsetQuadKeepsTheWholeQuadsTexelsInItsMiddle) {
 // with the same texels: the two frames differ at most along a few edge pixels.
 TEST_F(DrawHelpersGl, TurnedQuadMatchesTheRotatedQuad) {
     identityView();
-    const unsigned char texels[2 * 2 * 3] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
-    texture_ = testgl::makeNearestTexture2x2(texels);
+    useQuadrantTexture();
     const ZTurn quarter = zTurn(90.0f);
     EXPECT_NEAR(quarter.c, 0.0f, 1e-6f);
     EXPECT_NEAR(quarter.s, 1.0f, 1e-6f);

@@ -5,24 +5,6 @@
 
 #include <cmath>
 
-// The four corners of a sprite square without a border of inset on every
-// side, with their texture coordinates, for a GL_QUADS run that is already
-// open. An inset of 0 gives the whole square exactly: corners at +-halfSize,
-// texture coordinates 0 and 1.
-void addQuadVertices(float x, float y, float z, float halfSize, float inset) {
-    const float h = halfSize * (1.0f - 2.0f * inset);
-    const float low = inset;
-    const float high = 1.0f - inset;
-    glTexCoord2f(low, low);
-    glVertex3f(x - h, y - h, z);
-    glTexCoord2f(high, low);
-    glVertex3f(x + h, y - h, z);
-    glTexCoord2f(high, high);
-    glVertex3f(x + h, y + h, z);
-    glTexCoord2f(low, high);
-    glVertex3f(x - h, y + h, z);
-}
-
 // Cosine and sine of a turn, the angle converted as GL's own rotation
 // converts it: in double precision, then sine and cosine in float.
 ZTurn zTurn(float degrees) {
@@ -32,6 +14,8 @@ ZTurn zTurn(float degrees) {
 
 // The four corners of a sprite square turned about the z axis through its
 // centre, without a border of inset, for a GL_QUADS run that is already open.
+// Unturned (c = 1, s = 0) and with an inset of 0 the corners are exactly
+// (x +- halfSize, y +- halfSize) and the texture coordinates 0 and 1.
 void addTurnedQuadVertices(float x, float y, float z, float halfSize, const ZTurn& turn, float inset) {
     const float c = turn.c;
     const float s = turn.s;
@@ -46,6 +30,12 @@ void addTurnedQuadVertices(float x, float y, float z, float halfSize, const ZTur
         glTexCoord2f(u[k], v[k]);
         glVertex3f(x + c * cornerX[k] - s * cornerY[k], y + s * cornerX[k] + c * cornerY[k], z);
     }
+}
+
+// The four corners of an unturned sprite square, for a GL_QUADS run that is
+// already open.
+void addQuadVertices(float x, float y, float z, float halfSize, float inset) {
+    addTurnedQuadVertices(x, y, z, halfSize, ZTurn{}, inset);
 }
 
 // One textured GL_QUADS square, counter-clockwise seen from +z.

@@ -1,5 +1,6 @@
 // What the scenes need of particular pictures: sky faces that meet, the
-// terrain sky's horizon, the heightmap's valley, the handles' particles.
+// terrain sky's horizon, the heightmap's valley, the handles' particles, the
+// dark borders the sprites leave undrawn.
 #include "content_files.h"
 #include "scenes/arena_math.h"
 #include "scenes/blobs_math.h"
@@ -305,10 +306,10 @@ TEST(TilingTextures, WrapAroundWithoutASeam) {
 
 // Sprites the scenes draw without a border of their picture (the intro's
 // credit clouds, the tunnel's trails, the blob fog, the arena's fog puffs and
-// swirls): every texel of that border, at full size,
-// adds under one level to the frame at the strongest alpha the scene gives
-// the sprite. They blend additively by source alpha, and the alpha of these
-// pictures is their brightness.
+// swirls): every texel of that border, at full size, adds under one level to
+// the frame at the strongest alpha the scene gives the sprite. They blend
+// additively by source alpha, and the alpha of these pictures is their
+// brightness.
 TEST(CroppedSprites, TheBorderLeftUndrawnAddsUnderOneLevel) {
     struct Case { const char* file; float inset; float strongestAlpha; };
     const Case cases[] = {

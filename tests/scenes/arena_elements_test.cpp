@@ -12,8 +12,8 @@
 // sculpture, drawn with the same texture, does not blend).
 //
 // The cheaper ways the scene draws (one mipmap level for the fog and the
-// surfaces, sprites without their dark border, the puffs in one batch) stay within a few levels of
-// the frame drawn the exact way.
+// surfaces, sprites without their dark border, the puffs in one batch) stay
+// within a few levels of the frame drawn the exact way.
 #include "app/offscreen.h"
 #include "app/timeline.h"
 #include "scenes/arena.h"

@@ -30,21 +30,27 @@ TextureId twirlFlareTexture = -1;
 namespace {
 
 TextureId tornadoTexture = -1;
+TornadoShortcuts tornadoShortcuts;
+
 // The backdrop and the glow only ever magnify their pictures (the backdrop
 // sphere's texture spreads over far more pixels than texels, the glow's 128
 // texels over about 1.4 times the window height), so their mipmapped
 // pictures never leave level 0 there. They are drawn with the pictures'
 // minification filter set to plain bilinear: the same pixels, and the
 // renderer skips the level-of-detail work for two full-window layers.
-bool exactTornadoTextures = false;  // test switch: keep the trilinear filter
-
-// Binds a shared mipmapped picture for a layer that only magnifies it, with
-// its minification filter bilinear until restoreTrilinear.
+// Binds a shared mipmapped picture for such a layer, with its minification
+// filter bilinear until restoreTrilinear.
 void bindForMagnification(TextureId texture) {
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
-    if (!exactTornadoTextures) {
+    if (tornadoShortcuts.bilinearBackdrop) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     }
+}
+
+// The share of the twirl flare's side the glow and the flares leave undrawn:
+// its dark border, which would add under a level wherever it fell.
+float glowInset() {
+    return tornadoShortcuts.croppedGlow ? kTornadoGlowInset : 0.0f;
 }
 
 // Gives the bound shared picture back its trilinear filter, which the tunnel
@@ -118,7 +124,8 @@ void drawBackdrop() {
     glFrontFace(GL_CCW);
 }
 
-// A large, tall glow behind the column, fixed to the view.
+// A large, tall glow behind the column, fixed to the view, without the dark
+// border of its picture (a third of the window's width it would cover).
 void drawGlow() {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
@@ -128,7 +135,7 @@ void drawGlow() {
     glColor4f(0.9f, 0.9f, 1.0f, 0.5f);
     glScalef(1.0f, 2.0f, 1.0f);
     bindForMagnification(twirlFlareTexture);
-    drawQuad(0.0f, 0.0f, -350.0f, 200.0f);
+    drawQuad(0.0f, 0.0f, -350.0f, 200.0f, glowInset());
     restoreTrilinear();
     glPopMatrix();
     glDisable(GL_BLEND);
@@ -188,16 +195,22 @@ void drawChromeRings(float s) {
 }
 
 // The triangles of the sphere that can reach window rows [row, row + 2) under
-// the current model-view matrix, in mesh order. Drawing only these leaves the
-// strip's pixels exactly as a draw of the whole mesh would: the scissor box
-// discards everything else, and the kept triangles keep their order.
+// the current model-view matrix and may face the viewer, in mesh order.
+// Drawing only these leaves the strip's pixels exactly as a draw of the whole
+// mesh would: the scissor box and the culling discard everything else, and
+// the kept triangles keep their order.
 const std::vector<uint32_t>& stripTriangles(const float projection[16], const GLint viewport[4], int row) {
     RowWindow window;
     float modelView[16];
     glGetFloatv(GL_MODELVIEW_MATRIX, modelView);
     multiplyMatrices(projection, modelView, window.matrix);
+    window.viewportX = viewport[0];
     window.viewportY = viewport[1];
+    window.viewportWidth = viewport[2];
     window.viewportHeight = viewport[3];
+    // The column is drawn with back faces culled and counter-clockwise fronts
+    // (the scene's lasting state; the sky puts the front faces back).
+    window.cullsBackFaces = tornadoShortcuts.culledStripBackFaces;
     window.rowLow = row;
     window.rowHigh = row + 2;
     stripIndices.clear();
@@ -211,8 +224,9 @@ const std::vector<uint32_t>& stripTriangles(const float projection[16], const GL
 // with counter-clockwise front faces, its texture scrolling upwards (the
 // same scroll for every strip, on the texture matrix that every scene leaves
 // at the identity). Each strip submits only the triangles that
-// can reach its rows: a software renderer would otherwise transform and set
-// up the whole mesh for every two rows. Leaves the letterbox scissor box.
+// can reach its rows and faces the viewer: a software renderer would
+// otherwise transform and set up the whole mesh for every two rows. Leaves
+// the letterbox scissor box.
 void drawTornadoStrips(float s) {
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(tornadoTexture));
@@ -252,7 +266,8 @@ void drawTornadoStrips(float s) {
 }
 
 // A hundred camera-facing flares, the cloud turning about the world Y axis;
-// depth-tested against the column but writing no depth.
+// depth-tested against the column but writing no depth; each leaves out the
+// dark border of its picture, as the glow does.
 void drawFlares(float s) {
     glDisable(GL_LIGHTING);
     glEnable(GL_BLEND);
@@ -268,7 +283,7 @@ void drawFlares(float s) {
     beginSprites();
     for (Vec3 p : tornadoFlares) {
         transformPoint(p, camera);
-        addSprite(p.x, p.y, p.z, 2.0f);
+        addSprite(p.x, p.y, p.z, 2.0f, glowInset());
     }
     endSprites();
     glPopMatrix();
@@ -327,7 +342,6 @@ const std::vector<Vec3>& tornadoFlarePositions() {
     return tornadoFlares;
 }
 
-// Whether the backdrop and the glow keep their pictures' trilinear filter (see tornado.h).
-void useMipmappedTornadoBackdrop(bool mipmapped) {
-    exactTornadoTextures = mipmapped;
+void setTornadoShortcuts(const TornadoShortcuts& shortcuts) {
+    tornadoShortcuts = shortcuts;
 }

@@ -9,7 +9,11 @@
 // releaseTornado).
 const std::vector<Vec3>& tornadoFlarePositions();
 
-// Test switch: true draws the backdrop and the glow with their shared
-// pictures' trilinear filter instead of plain bilinear; the two must give the
-// same pixels.
-void useMipmappedTornadoBackdrop(bool mipmapped);
+// The cheaper ways the scene draws, each on unless a test turns it off to
+// compare against the picture drawn the exact way.
+struct TornadoShortcuts {
+    bool bilinearBackdrop = true;      // backdrop and glow skip the trilinear filter
+    bool croppedGlow = true;           // glow and flares leave out their dark border
+    bool culledStripBackFaces = true;  // strips send no triangle that faces away
+};
+void setTornadoShortcuts(const TornadoShortcuts& shortcuts);

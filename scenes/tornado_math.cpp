@@ -11,6 +11,14 @@ constexpr int kBarRows = 40;
 constexpr int kStripRows = 2;
 // Window rows of slack on each side of a strip when picking its triangles.
 constexpr float kRowMargin = 1.0f;
+// How far (pixels) a window corner may lie from where the renderer puts it
+// before a clockwise triangle could turn counter-clockwise there.
+constexpr float kFacingSlack = 1.0f / 16.0f;
+
+struct WindowPoint {
+    float x = 0.0f;
+    float y = 0.0f;
+};
 
 // A random value scaled into [-200, 200]: the integer product r * 400 first.
 float flareCoordinate() {
@@ -108,28 +116,59 @@ void multiplyMatrices(const float a[16], const float b[16], float out[16]) {
     }
 }
 
+namespace {
+
+// Whether the window corners a, b, c run clockwise by more than the
+// renderer's rounding could undo. Twice the signed area changes by at most
+// d times the perimeter when each corner moves by up to d; d = 1/16 pixel is
+// far above both the renderer's sub-pixel snapping and the difference between
+// its transform and ours. The perimeter is taken along the axes, which only
+// lengthens it.
+bool clearlyClockwise(const WindowPoint& a, const WindowPoint& b, const WindowPoint& c) {
+    const float twiceArea = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
+    const float perimeter = std::fabs(b.x - a.x) + std::fabs(b.y - a.y) + std::fabs(c.x - b.x) +
+                            std::fabs(c.y - b.y) + std::fabs(a.x - c.x) + std::fabs(a.y - c.y);
+    return twiceArea < -kFacingSlack * perimeter;
+}
+
+}  // namespace
+
 void selectTrianglesInRows(const float* vertices, int vertexCount, const uint32_t* indices, int indexCount,
                            const RowWindow& window, std::vector<uint32_t>& out) {
-    // Window y of every vertex; NAN marks a vertex at or behind the eye plane.
+    // Window position of every vertex; NAN marks a vertex at or behind the
+    // eye plane.
     const float* m = window.matrix;
-    std::vector<float> rowOf(static_cast<size_t>(vertexCount));
+    std::vector<WindowPoint> windowOf(static_cast<size_t>(vertexCount));
     for (int v = 0; v < vertexCount; ++v) {
         const float x = vertices[3 * v], y = vertices[3 * v + 1], z = vertices[3 * v + 2];
+        const float clipX = m[0] * x + m[4] * y + m[8] * z + m[12];
         const float clipY = m[1] * x + m[5] * y + m[9] * z + m[13];
         const float clipW = m[3] * x + m[7] * y + m[11] * z + m[15];
-        rowOf[v] = clipW > 0.0f
-                       ? static_cast<float>(window.viewportY) +
-                             (0.5f * clipY / clipW + 0.5f) * static_cast<float>(window.viewportHeight)
-                       : NAN;
+        if (clipW > 0.0f) {
+            windowOf[v].x = static_cast<float>(window.viewportX) +
+                            (0.5f * clipX / clipW + 0.5f) * static_cast<float>(window.viewportWidth);
+            windowOf[v].y = static_cast<float>(window.viewportY) +
+                            (0.5f * clipY / clipW + 0.5f) * static_cast<float>(window.viewportHeight);
+        } else {
+            windowOf[v] = WindowPoint{NAN, NAN};
+        }
     }
     // A triangle covers pixel centres r + 0.5 only between its corners' rows.
     const float low = static_cast<float>(window.rowLow) + 0.5f - kRowMargin;
     const float high = static_cast<float>(window.rowHigh) - 0.5f + kRowMargin;
     for (int i = 0; i + 2 < indexCount; i += 3) {
-        const float a = rowOf[indices[i]], b = rowOf[indices[i + 1]], c = rowOf[indices[i + 2]];
-        const bool behindEye = std::isnan(a) || std::isnan(b) || std::isnan(c);
-        if (behindEye || (std::max({a, b, c}) >= low && std::min({a, b, c}) <= high)) {
-            out.insert(out.end(), indices + i, indices + i + 3);
+        const WindowPoint& a = windowOf[indices[i]];
+        const WindowPoint& b = windowOf[indices[i + 1]];
+        const WindowPoint& c = windowOf[indices[i + 2]];
+        const bool behindEye = std::isnan(a.y) || std::isnan(b.y) || std::isnan(c.y);
+        if (!behindEye) {
+            if (std::max({a.y, b.y, c.y}) < low || std::min({a.y, b.y, c.y}) > high) {
+                continue;
+            }
+            if (window.cullsBackFaces && clearlyClockwise(a, b, c)) {
+                continue;
+            }
         }
+        out.insert(out.end(), indices + i, indices + i + 3);
     }
 }

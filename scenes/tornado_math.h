@@ -59,6 +59,13 @@ ChromeRing tornadoChromeRing(int k, float s);
 // Indices of the tennis meshes that orbit: 4 up to meshCount - 1 without 9.
 std::vector<int> tornadoChromeMeshes(int meshCount);
 
+// Share of the twirl flare picture's side the glow and the flares leave
+// undrawn along each border: within 26 texels (of 128) of its edge every
+// texel adds less than one level to the frame at their strongest, alpha 0.5
+// on a colour of at most 1.
+constexpr float kTornadoGlowInset = 26.0f / 128.0f;
+constexpr float kTornadoGlowStrongestAlpha = 0.5f;
+
 // Turns about Y (degrees) at scene time s: the chrome rings and the flare cloud.
 float tornadoChromeTurn(float s);
 float tornadoFlareTurn(float s);
@@ -66,14 +73,18 @@ float tornadoFlareTurn(float s);
 float tornadoSkyTurn(float s);
 
 // The window rows [rowLow, rowHigh) a strip may draw into, the viewport that
-// maps clip space to the window, and the combined projection x model-view
-// matrix (column-major, as glGetFloatv returns them).
+// maps clip space to the window, the combined projection x model-view matrix
+// (column-major, as glGetFloatv returns them), and whether the renderer culls
+// back faces (counter-clockwise triangles in the window are the front ones).
 struct RowWindow {
     float matrix[16];
+    int viewportX = 0;
     int viewportY = 0;
+    int viewportWidth = 0;
     int viewportHeight = 0;
     int rowLow = 0;
     int rowHigh = 0;
+    bool cullsBackFaces = false;
 };
 
 // Product a * b of two column-major 4x4 matrices.
@@ -83,6 +94,9 @@ void multiplyMatrices(const float a[16], const float b[16], float out[16]);
 // triangle that may cover a pixel centre in the window's rows. Conservative:
 // a triangle with a corner at or behind the eye plane is always kept, and a
 // margin of one row on each side covers rounding in the renderer's own
-// transform. `vertices` holds x, y, z for each of `vertexCount` vertices.
+// transform. With back faces culled, a triangle that runs clockwise in the
+// window by more than that rounding could turn round is left out too: the
+// renderer would discard it. `vertices` holds x, y, z for each of
+// `vertexCount` vertices.
 void selectTrianglesInRows(const float* vertices, int vertexCount, const uint32_t* indices, int indexCount,
                            const RowWindow& window, std::vector<uint32_t>& out);

@@ -5,6 +5,7 @@
 #include "scenes/arena_math.h"
 #include "scenes/blobs_math.h"
 #include "scenes/intro_math.h"
+#include "scenes/tornado_math.h"
 #include "scenes/tunnel_math.h"
 
 #include <gtest/gtest.h>
@@ -318,6 +319,7 @@ TEST(CroppedSprites, TheBorderLeftUndrawnAddsUnderOneLevel) {
         {"fog_particle.jpg", kFogSpriteInset, kFogSpriteStrongestAlpha},
         {"arena_fog.jpg", kArenaFogInset, 1.0f},
         {"tex_twirl.jpg", kArenaGlowInset, kArenaGlowAlpha},
+        {"tex_twirlflare.jpg", kTornadoGlowInset, kTornadoGlowStrongestAlpha},
     };
     for (const Case& c : cases) {
         Image image;

@@ -439,12 +439,14 @@ TEST(SceneRenderInProcess, TheTornadoBackdropAndGlowMatchTheirMipmappedPictures)
     for (float t : times) {
         std::vector<uint8_t> frames[2];
         for (int mipmapped = 0; mipmapped < 2; ++mipmapped) {
-            useMipmappedTornadoBackdrop(mipmapped == 1);
+            TornadoShortcuts shortcuts;
+            shortcuts.bilinearBackdrop = mipmapped == 0;
+            setTornadoShortcuts(shortcuts);
             replayStateBefore(t, 60.0f);
             renderFrameAt(t);
             frames[mipmapped] = readBackBuffer(kWidth, kHeight);
         }
-        useMipmappedTornadoBackdrop(false);
+        setTornadoShortcuts(TornadoShortcuts{});
         for (TextureId shared : {tunnelTexture, twirlFlareTexture}) {
             GLint minFilter = 0;
             glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(shared));

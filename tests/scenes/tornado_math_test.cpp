@@ -243,6 +243,28 @@ TEST_F(TriangleRows, DividesByDepthInAPerspective) {
     EXPECT_TRUE(select().empty()) << "nearer, off the top";
 }
 
+TEST_F(TriangleRows, LeavesOutTrianglesThatClearlyFaceAwayWhenBackFacesAreCulled) {
+    // A 640-pixel-wide window through the identity: window x = 320 (clip x + 1).
+    window.viewportWidth = 640;
+    struct Case { const char* name; float ax, ay, bx, by, cx, cy; bool culled, kept; };
+    const Case cases[] = {
+        {"counter-clockwise, culling", 100, 30, 140, 30, 120, 50, true, true},
+        {"clockwise, culling", 100, 30, 120, 50, 140, 30, true, false},
+        {"clockwise, not culling", 100, 30, 120, 50, 140, 30, false, true},
+        // Twice its area is -0.8, less than 1/16 of its perimeter (124
+        // pixels along the axes): rounding could turn it round, so it is sent.
+        {"clockwise but nearly edge-on", 100, 30, 120, 41.02f, 140, 52, true, true},
+        {"clockwise, well off the strip", 100, 300, 120, 320, 140, 300, true, false},
+    };
+    for (const Case& c : cases) {
+        window.cullsBackFaces = c.culled;
+        vertices = {c.ax / 320.0f - 1.0f, clipY(c.ay), 0.0f, c.bx / 320.0f - 1.0f, clipY(c.by), 0.0f,
+                    c.cx / 320.0f - 1.0f, clipY(c.cy), 0.0f};
+        indices = {0, 1, 2};
+        EXPECT_EQ(select().size(), c.kept ? 3u : 0u) << c.name;
+    }
+}
+
 TEST_F(TriangleRows, KeepsTrianglesReachingBehindTheEye) {
     // One corner behind the eye (w < 0): its projection says nothing about
     // where the clipped triangle lands, so the triangle is always drawn.

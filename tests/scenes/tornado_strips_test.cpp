@@ -64,8 +64,9 @@ protected:
     }
 
     // Every strip of the frame at scene time s, each with the whole mesh or
-    // with the triangles the row test keeps; the picture read back.
-    std::vector<uint8_t> drawStrips(float s, bool selected) {
+    // with the triangles the row test keeps (told, or not, that back faces
+    // are culled); the picture read back.
+    std::vector<uint8_t> drawStrips(float s, bool selected, bool cullsBackFaces = false) {
         glDisable(GL_SCISSOR_TEST);
         glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -94,7 +95,9 @@ protected:
                 glGetFloatv(GL_MODELVIEW_MATRIX, modelView);
                 multiplyMatrices(projection, modelView, window.matrix);
                 window.viewportY = 0;
+                window.viewportWidth = kWidth;
                 window.viewportHeight = kHeight;
+                window.cullsBackFaces = cullsBackFaces;
                 window.rowLow = row;
                 window.rowHigh = row + 2;
                 kept.clear();
@@ -132,19 +135,31 @@ TEST_F(TornadoStripPixels, SelectedTrianglesDrawTheSamePixelsAsTheWholeSphere) {
         {"camera low", 4.9f},
         {"late, fast twist", 27.3f},
     };
-    for (const Case& c : cases) {
-        const std::vector<uint8_t> whole = drawStrips(c.s, false);
-        const std::vector<uint8_t> selected = drawStrips(c.s, true);
-        size_t differing = 0, lit = 0;
-        for (size_t i = 0; i < whole.size(); ++i) {
-            differing += whole[i] != selected[i] ? 1 : 0;
-            lit += whole[i] != 0 ? 1 : 0;
+    size_t keptByRows = 0;
+    for (bool cullsBackFaces : {false, true}) {
+        keptTriangles = 0;
+        allTriangles = 0;
+        for (const Case& c : cases) {
+            const std::string where = std::string(c.name) + (cullsBackFaces ? ", back faces left out" : "");
+            const std::vector<uint8_t> whole = drawStrips(c.s, false);
+            const std::vector<uint8_t> selected = drawStrips(c.s, true, cullsBackFaces);
+            size_t differing = 0, lit = 0;
+            for (size_t i = 0; i < whole.size(); ++i) {
+                differing += whole[i] != selected[i] ? 1 : 0;
+                lit += whole[i] != 0 ? 1 : 0;
+            }
+            EXPECT_EQ(differing, 0u) << where;
+            EXPECT_GT(lit, whole.size() / 20) << where << ": the column should fill part of the picture";
         }
-        EXPECT_EQ(differing, 0u) << c.name;
-        EXPECT_GT(lit, whole.size() / 20) << c.name << ": the column should fill part of the picture";
+        // The test is only worth its cost if it drops most of the sphere, and
+        // the facing test only if it drops a good share of what is left.
+        EXPECT_LT(keptTriangles * 5, allTriangles);
+        if (!cullsBackFaces) {
+            keptByRows = keptTriangles;
+        } else {
+            EXPECT_LT(keptTriangles * 10, keptByRows * 7);
+        }
     }
-    // The test is only worth its cost if it drops most of the sphere.
-    EXPECT_LT(keptTriangles * 5, allTriangles);
 }
 
 }  // namespace

@@ -59,6 +59,7 @@ void restoreTrilinear() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
 }
 ArrayMesh* sphereMesh = nullptr;
+RowPickMesh spherePick;  // the sphere ready for the strips' row picks
 std::vector<Vec3> tornadoFlares;
 std::vector<uint32_t> stripIndices;  // scratch: the triangles of one strip
 bool tornadoFirstFrame = true;
@@ -77,6 +78,8 @@ bool loadSphereMesh() {
     }
     sphereMesh = new ArrayMesh(sphere);
     freeModel3ds(model);
+    spherePick = prepareRowPick(sphereMesh->vertices, sphereMesh->vertexFloatCount / 3, sphereMesh->indices,
+                                sphereMesh->indexCount);
     return true;
 }
 
@@ -214,8 +217,7 @@ const std::vector<uint32_t>& stripTriangles(const float projection[16], const GL
     window.rowLow = row;
     window.rowHigh = row + 2;
     stripIndices.clear();
-    selectTrianglesInRows(sphereMesh->vertices, sphereMesh->vertexFloatCount / 3, sphereMesh->indices,
-                          sphereMesh->indexCount, window, stripIndices);
+    selectTrianglesInRows(spherePick, window, stripIndices);
     return stripIndices;
 }
 
@@ -329,6 +331,7 @@ void drawTornado(float start) {
 }
 
 void releaseTornado() {
+    spherePick = RowPickMesh{};
     delete sphereMesh;
     sphereMesh = nullptr;
     releaseTexture(tornadoTexture);

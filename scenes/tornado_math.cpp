@@ -14,6 +14,10 @@ constexpr float kRowMargin = 1.0f;
 // How far (pixels) a window corner may lie from where the renderer puts it
 // before a clockwise triangle could turn counter-clockwise there.
 constexpr float kFacingSlack = 1.0f / 16.0f;
+// Rows between a band test's row and the pick's own bound: far more than the
+// two ways of working out a row can differ by, so a triangle the band test
+// passes over is one the exact test would drop too.
+constexpr float kBandSlack = 0.5f;
 
 struct WindowPoint {
     float x = 0.0f;
@@ -131,35 +135,151 @@ bool clearlyClockwise(const WindowPoint& a, const WindowPoint& b, const WindowPo
     return twiceArea < -kFacingSlack * perimeter;
 }
 
+// Whether a point lies on one side of the window row `row`, bounded for every
+// point of the mesh at a given model y: the mesh lies within `reach` of its y
+// axis in x and z, and clip y - t clip w (t the row in clip units) is linear
+// in x, y and z, so over that box it is largest and smallest at its corners.
+// The sign only holds as the row's side where clip w is positive, which is
+// bounded the same way.
+struct BandTest {
+    float slopeY = 0.0f, offset = 0.0f, spread = 0.0f;     // clip y - t clip w
+    float wSlopeY = 0.0f, wOffset = 0.0f, wSpread = 0.0f;  // clip w
+    // Whether every point with model y in [lowestY, highestY] lies below
+    // the row (side -1) or above it (side +1), in front of the eye.
+    bool holdsAcross(float lowestY, float highestY, float side) const {
+        const float atLowest = side * (slopeY * lowestY + offset) - spread;
+        const float atHighest = side * (slopeY * highestY + offset) - spread;
+        const float wLowest = wSlopeY * lowestY + wOffset - wSpread;
+        const float wHighest = wSlopeY * highestY + wOffset - wSpread;
+        return atLowest > 0.0f && atHighest > 0.0f && wLowest > 0.0f && wHighest > 0.0f;
+    }
+};
+
+// Fills mesh.candidates, in mesh order, with every triangle that neither
+// band test passes over. When the whole mesh is in front of the eye and both
+// tests grow with y, a triangle lies clearly below exactly when its highest y
+// is under one bound and clearly above when its lowest y is over another, so
+// the rest start within the tallest triangle's height under the first bound
+// and no higher than the second: a search in the triangles ordered by lowest
+// y finds them.
+void findCandidates(RowPickMesh& mesh, const BandTest& below, const BandTest& above) {
+    mesh.candidates.clear();
+    const float wAtBottom = below.wSlopeY * mesh.bottom + below.wOffset - below.wSpread;
+    const float wAtTop = below.wSlopeY * mesh.top + below.wOffset - below.wSpread;
+    const bool searchable = wAtBottom > 0.0f && wAtTop > 0.0f && below.slopeY > 0.0f && above.slopeY > 0.0f;
+    if (!searchable) {
+        const int triangles = static_cast<int>(mesh.lowestY.size());
+        for (int t = 0; t < triangles; ++t) {
+            if (!below.holdsAcross(mesh.lowestY[t], mesh.highestY[t], -1.0f) &&
+                !above.holdsAcross(mesh.lowestY[t], mesh.highestY[t], 1.0f)) {
+                mesh.candidates.push_back(static_cast<uint32_t>(t));
+            }
+        }
+        return;
+    }
+    // Clearly below: -(slope y + offset) - spread > 0, so y < belowBound.
+    const float belowBound = (-below.offset - below.spread) / below.slopeY;
+    // Clearly above: slope y + offset - spread > 0, so y > aboveBound.
+    const float aboveBound = (above.spread - above.offset) / above.slopeY;
+    const auto first = std::lower_bound(mesh.sortedLowestY.begin(), mesh.sortedLowestY.end(), belowBound - mesh.tallest);
+    const auto last = std::upper_bound(mesh.sortedLowestY.begin(), mesh.sortedLowestY.end(), aboveBound);
+    for (auto k = first; k < last; ++k) {
+        const uint32_t t = mesh.byLowestY[static_cast<size_t>(k - mesh.sortedLowestY.begin())];
+        if (mesh.highestY[t] >= belowBound) {
+            mesh.candidates.push_back(t);
+        }
+    }
+    std::sort(mesh.candidates.begin(), mesh.candidates.end());
+}
+
+BandTest bandTest(const float m[16], const RowWindow& window, float row, float reach) {
+    const float t = 2.0f * (row - static_cast<float>(window.viewportY)) / static_cast<float>(window.viewportHeight) - 1.0f;
+    BandTest test;
+    test.slopeY = m[5] - t * m[7];
+    test.offset = m[13] - t * m[15];
+    test.spread = reach * (std::fabs(m[1] - t * m[3]) + std::fabs(m[9] - t * m[11]));
+    test.wSlopeY = m[7];
+    test.wOffset = m[15];
+    test.wSpread = reach * (std::fabs(m[3]) + std::fabs(m[11]));
+    return test;
+}
+
 }  // namespace
 
-void selectTrianglesInRows(const float* vertices, int vertexCount, const uint32_t* indices, int indexCount,
-                           const RowWindow& window, std::vector<uint32_t>& out) {
-    // Window position of every vertex; NAN marks a vertex at or behind the
-    // eye plane.
-    const float* m = window.matrix;
-    std::vector<WindowPoint> windowOf(static_cast<size_t>(vertexCount));
+RowPickMesh prepareRowPick(const float* vertices, int vertexCount, const uint32_t* indices, int indexCount) {
+    RowPickMesh mesh;
+    mesh.vertices = vertices;
+    mesh.vertexCount = vertexCount;
+    mesh.indices = indices;
+    mesh.indexCount = indexCount - indexCount % 3;
+    const int triangles = mesh.indexCount / 3;
+    mesh.lowestY.resize(static_cast<size_t>(triangles));
+    mesh.highestY.resize(static_cast<size_t>(triangles));
+    for (int t = 0; t < triangles; ++t) {
+        const float a = vertices[3 * indices[3 * t] + 1];
+        const float b = vertices[3 * indices[3 * t + 1] + 1];
+        const float c = vertices[3 * indices[3 * t + 2] + 1];
+        mesh.lowestY[t] = std::min({a, b, c});
+        mesh.highestY[t] = std::max({a, b, c});
+    }
     for (int v = 0; v < vertexCount; ++v) {
-        const float x = vertices[3 * v], y = vertices[3 * v + 1], z = vertices[3 * v + 2];
-        const float clipX = m[0] * x + m[4] * y + m[8] * z + m[12];
-        const float clipY = m[1] * x + m[5] * y + m[9] * z + m[13];
-        const float clipW = m[3] * x + m[7] * y + m[11] * z + m[15];
-        if (clipW > 0.0f) {
-            windowOf[v].x = static_cast<float>(window.viewportX) +
-                            (0.5f * clipX / clipW + 0.5f) * static_cast<float>(window.viewportWidth);
-            windowOf[v].y = static_cast<float>(window.viewportY) +
-                            (0.5f * clipY / clipW + 0.5f) * static_cast<float>(window.viewportHeight);
-        } else {
-            windowOf[v] = WindowPoint{NAN, NAN};
-        }
+        mesh.reach = std::max({mesh.reach, std::fabs(vertices[3 * v]), std::fabs(vertices[3 * v + 2])});
+        mesh.bottom = v == 0 ? vertices[1] : std::min(mesh.bottom, vertices[3 * v + 1]);
+        mesh.top = v == 0 ? vertices[1] : std::max(mesh.top, vertices[3 * v + 1]);
+    }
+    mesh.byLowestY.resize(static_cast<size_t>(triangles));
+    for (int t = 0; t < triangles; ++t) {
+        mesh.byLowestY[t] = static_cast<uint32_t>(t);
+        mesh.tallest = std::max(mesh.tallest, mesh.highestY[t] - mesh.lowestY[t]);
+    }
+    std::stable_sort(mesh.byLowestY.begin(), mesh.byLowestY.end(),
+                     [&mesh](uint32_t a, uint32_t b) { return mesh.lowestY[a] < mesh.lowestY[b]; });
+    mesh.sortedLowestY.resize(static_cast<size_t>(triangles));
+    for (int k = 0; k < triangles; ++k) {
+        mesh.sortedLowestY[k] = mesh.lowestY[mesh.byLowestY[k]];
+    }
+    mesh.windowX.assign(static_cast<size_t>(vertexCount), 0.0f);
+    mesh.windowY.assign(static_cast<size_t>(vertexCount), 0.0f);
+    mesh.pickOf.assign(static_cast<size_t>(vertexCount), 0);
+    return mesh;
+}
+
+void selectTrianglesInRows(RowPickMesh& mesh, const RowWindow& window, std::vector<uint32_t>& out) {
+    if (++mesh.pick == 0) {
+        std::fill(mesh.pickOf.begin(), mesh.pickOf.end(), 0u);
+        mesh.pick = 1;
     }
     // A triangle covers pixel centres r + 0.5 only between its corners' rows.
     const float low = static_cast<float>(window.rowLow) + 0.5f - kRowMargin;
     const float high = static_cast<float>(window.rowHigh) - 0.5f + kRowMargin;
-    for (int i = 0; i + 2 < indexCount; i += 3) {
-        const WindowPoint& a = windowOf[indices[i]];
-        const WindowPoint& b = windowOf[indices[i + 1]];
-        const WindowPoint& c = windowOf[indices[i + 2]];
+    const float* m = window.matrix;
+    const BandTest below = bandTest(m, window, low - kBandSlack, mesh.reach);
+    const BandTest above = bandTest(m, window, high + kBandSlack, mesh.reach);
+    const float* vertices = mesh.vertices;
+    const auto windowOf = [&](uint32_t v) {
+        if (mesh.pickOf[v] != mesh.pick) {
+            const float x = vertices[3 * v], y = vertices[3 * v + 1], z = vertices[3 * v + 2];
+            const float clipX = m[0] * x + m[4] * y + m[8] * z + m[12];
+            const float clipY = m[1] * x + m[5] * y + m[9] * z + m[13];
+            const float clipW = m[3] * x + m[7] * y + m[11] * z + m[15];
+            const bool inFront = clipW > 0.0f;
+            mesh.windowX[v] = inFront ? static_cast<float>(window.viewportX) +
+                                            (0.5f * clipX / clipW + 0.5f) * static_cast<float>(window.viewportWidth)
+                                      : NAN;
+            mesh.windowY[v] = inFront ? static_cast<float>(window.viewportY) +
+                                            (0.5f * clipY / clipW + 0.5f) * static_cast<float>(window.viewportHeight)
+                                      : NAN;
+            mesh.pickOf[v] = mesh.pick;
+        }
+        return WindowPoint{mesh.windowX[v], mesh.windowY[v]};
+    };
+    findCandidates(mesh, below, above);
+    const uint32_t* indices = mesh.indices;
+    for (uint32_t triangle : mesh.candidates) {
+        const int i = 3 * static_cast<int>(triangle);
+        const WindowPoint a = windowOf(indices[i]);
+        const WindowPoint b = windowOf(indices[i + 1]);
+        const WindowPoint c = windowOf(indices[i + 2]);
         const bool behindEye = std::isnan(a.y) || std::isnan(b.y) || std::isnan(c.y);
         if (!behindEye) {
             if (std::max({a.y, b.y, c.y}) < low || std::min({a.y, b.y, c.y}) > high) {
@@ -171,4 +291,10 @@ void selectTrianglesInRows(const float* vertices, int vertexCount, const uint32_
         }
         out.insert(out.end(), indices + i, indices + i + 3);
     }
+}
+
+void selectTrianglesInRows(const float* vertices, int vertexCount, const uint32_t* indices, int indexCount,
+                           const RowWindow& window, std::vector<uint32_t>& out) {
+    RowPickMesh mesh = prepareRowPick(vertices, vertexCount, indices, indexCount);
+    selectTrianglesInRows(mesh, window, out);
 }

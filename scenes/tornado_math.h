@@ -90,13 +90,47 @@ struct RowWindow {
 // Product a * b of two column-major 4x4 matrices.
 void multiplyMatrices(const float a[16], const float b[16], float out[16]);
 
+// A triangle mesh made ready for picking rows many times: its arrays (not
+// copied: they must outlive it), each triangle's lowest and highest model y,
+// how far the mesh reaches from its y axis in x and z, and room to keep each
+// vertex's window position during one pick.
+struct RowPickMesh {
+    const float* vertices = nullptr;  // x, y, z for each vertex
+    int vertexCount = 0;
+    const uint32_t* indices = nullptr;
+    int indexCount = 0;
+    std::vector<float> lowestY;
+    std::vector<float> highestY;
+    float reach = 0.0f;     // largest |x| or |z| of any vertex
+    float bottom = 0.0f;    // lowest and highest y of any vertex
+    float top = 0.0f;
+    float tallest = 0.0f;   // largest highestY - lowestY of a triangle
+    std::vector<uint32_t> byLowestY;      // triangles in order of lowestY
+    std::vector<float> sortedLowestY;     // their lowestY, in that order
+    // Scratch for one pick: vertex windows positions, which pick set them,
+    // and the triangles still to test.
+    std::vector<float> windowX;
+    std::vector<float> windowY;
+    std::vector<uint32_t> pickOf;
+    uint32_t pick = 0;
+    std::vector<uint32_t> candidates;
+};
+RowPickMesh prepareRowPick(const float* vertices, int vertexCount, const uint32_t* indices, int indexCount);
+
 // Appends to `out`, in their original order, the corner indices of every
 // triangle that may cover a pixel centre in the window's rows. Conservative:
 // a triangle with a corner at or behind the eye plane is always kept, and a
 // margin of one row on each side covers rounding in the renderer's own
 // transform. With back faces culled, a triangle that runs clockwise in the
 // window by more than that rounding could turn round is left out too: the
-// renderer would discard it. `vertices` holds x, y, z for each of
-// `vertexCount` vertices.
+// renderer would discard it. Triangles whose whole band of model y lies
+// clearly below or above the rows, wherever in x and z their corners sit,
+// are passed over without transforming a corner; when the whole mesh lies
+// in front of the eye and higher y never means lower rows, those are found
+// by a search in y instead of a look at every triangle.
+void selectTrianglesInRows(RowPickMesh& mesh, const RowWindow& window, std::vector<uint32_t>& out);
+
+// The same pick for a mesh given as arrays (`vertices` holds x, y, z for each
+// of `vertexCount` vertices), prepared for this one call.
 void selectTrianglesInRows(const float* vertices, int vertexCount, const uint32_t* indices, int indexCount,
                            const RowWindow& window, std::vector<uint32_t>& out);

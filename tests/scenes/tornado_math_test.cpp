@@ -265,6 +265,116 @@ TEST_F(TriangleRows, LeavesOutTrianglesThatClearlyFaceAwayWhenBackFacesAreCulled
     }
 }
 
+// A sphere of `rings` x `segments` quads (two triangles each, counter-
+// clockwise seen from outside), radius 10 about the origin.
+void buildSphere(int rings, int segments, std::vector<float>& vertices, std::vector<uint32_t>& indices) {
+    for (int r = 0; r <= rings; ++r) {
+        const float polar = kPi * static_cast<float>(r) / static_cast<float>(rings);
+        for (int k = 0; k <= segments; ++k) {
+            const float around = 2.0f * kPi * static_cast<float>(k) / static_cast<float>(segments);
+            vertices.insert(vertices.end(), {10.0f * std::sin(polar) * std::cos(around), 10.0f * std::cos(polar),
+                                             -10.0f * std::sin(polar) * std::sin(around)});
+        }
+    }
+    const auto at = [segments](int r, int k) { return static_cast<uint32_t>(r * (segments + 1) + k); };
+    for (int r = 0; r < rings; ++r) {
+        for (int k = 0; k < segments; ++k) {
+            indices.insert(indices.end(), {at(r, k), at(r + 1, k), at(r + 1, k + 1)});
+            indices.insert(indices.end(), {at(r, k), at(r + 1, k + 1), at(r, k + 1)});
+        }
+    }
+}
+
+// Column-major perspective (45 degrees, 4:3, near 5, far 1000) times a view
+// from `eye` towards the origin with y up, times a turn about y and a stretch.
+void stripMatrix(float eyeX, float eyeY, float eyeZ, float turn, float sx, float sz, float out[16]) {
+    const float f = 1.0f / std::tan(22.5f * kPi / 180.0f);
+    const float projection[16] = {f / (4.0f / 3.0f), 0, 0, 0, 0, f, 0, 0, 0, 0, -1005.0f / 995.0f, -1, 0, 0,
+                                  -2.0f * 1000.0f * 5.0f / 995.0f, 0};
+    const auto cross = [](const Vec3& a, const Vec3& b) {
+        return Vec3{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+    };
+    Vec3 forward{-eyeX, -eyeY, -eyeZ};
+    normalize(forward);
+    Vec3 side = cross(forward, Vec3{0, 1, 0});
+    normalize(side);
+    const Vec3 up = cross(side, forward);
+    const float view[16] = {side.x, up.x, -forward.x, 0, side.y, up.y, -forward.y, 0, side.z, up.z, -forward.z, 0,
+                            -(side.x * eyeX + side.y * eyeY + side.z * eyeZ), -(up.x * eyeX + up.y * eyeY + up.z * eyeZ),
+                            forward.x * eyeX + forward.y * eyeY + forward.z * eyeZ, 1};
+    const float c = std::cos(turn), s = std::sin(turn);
+    const float model[16] = {c * sx, 0, -s * sx, 0, 0, 5, 0, 0, s * sz, 0, c * sz, 0, 0, 0, 0, 1};
+    float viewModel[16];
+    multiplyMatrices(view, model, viewModel);
+    multiplyMatrices(projection, viewModel, out);
+}
+
+// The pick, which searches the mesh by height, against the rule it stands for
+// applied to every triangle: kept when a corner is behind the eye, else when
+// its corners' rows reach the strip (one row of margin) and, with back faces
+// culled, it is not clockwise by more than 1/16 pixel times its perimeter.
+// Cameras level, high above, below and close, several strips each.
+TEST(RowPick, KeepsExactlyWhatTheRuleKeepsForEveryTriangle) {
+    std::vector<float> vertices;
+    std::vector<uint32_t> indices;
+    buildSphere(12, 16, vertices, indices);
+    RowPickMesh mesh = prepareRowPick(vertices.data(), static_cast<int>(vertices.size() / 3), indices.data(),
+                                      static_cast<int>(indices.size()));
+    struct Camera { const char* name; float x, y, z; };
+    const Camera cameras[] = {
+        {"level", 0, 0, 200}, {"high above", 30, 250, 60}, {"below", -40, -180, 90}, {"close", 5, 20, 40},
+    };
+    size_t keptInAll = 0, searched = 0;
+    for (const Camera& camera : cameras) {
+        for (int strip = 0; strip < 12; ++strip) {
+            RowWindow window;
+            stripMatrix(camera.x, camera.y, camera.z, 0.3f * static_cast<float>(strip), 1.0f + 0.05f * strip, 0.8f,
+                        window.matrix);
+            window.viewportWidth = 640;
+            window.viewportHeight = 480;
+            window.rowLow = 40 + 36 * strip;
+            window.rowHigh = window.rowLow + 2;
+            window.cullsBackFaces = strip % 2 == 0;
+            std::vector<uint32_t> expected;
+            for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+                float x[3], y[3];
+                bool behind = false;
+                for (int corner = 0; corner < 3; ++corner) {
+                    const float* v = &vertices[3 * indices[i + corner]];
+                    const float* m = window.matrix;
+                    const float w = m[3] * v[0] + m[7] * v[1] + m[11] * v[2] + m[15];
+                    behind = behind || w <= 0.0f;
+                    x[corner] = (0.5f * (m[0] * v[0] + m[4] * v[1] + m[8] * v[2] + m[12]) / w + 0.5f) * 640.0f;
+                    y[corner] = (0.5f * (m[1] * v[0] + m[5] * v[1] + m[9] * v[2] + m[13]) / w + 0.5f) * 480.0f;
+                }
+                bool kept = behind;
+                if (!behind) {
+                    const bool reaches = std::max({y[0], y[1], y[2]}) >= window.rowLow - 0.5f &&
+                                         std::min({y[0], y[1], y[2]}) <= window.rowHigh + 0.5f;
+                    const float twiceArea = (x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0]);
+                    float perimeter = 0.0f;
+                    for (int e = 0; e < 3; ++e) {
+                        perimeter += std::fabs(x[(e + 1) % 3] - x[e]) + std::fabs(y[(e + 1) % 3] - y[e]);
+                    }
+                    kept = reaches && !(window.cullsBackFaces && twiceArea < -perimeter / 16.0f);
+                }
+                if (kept) {
+                    expected.insert(expected.end(), {indices[i], indices[i + 1], indices[i + 2]});
+                }
+            }
+            std::vector<uint32_t> picked;
+            selectTrianglesInRows(mesh, window, picked);
+            EXPECT_EQ(picked, expected) << camera.name << ", strip " << strip;
+            keptInAll += expected.size() / 3;
+            searched += mesh.candidates.size();
+        }
+    }
+    // The fixture must keep something, and the search must have left most
+    // triangles unlooked-at (48 picks of 384 triangles).
+    EXPECT_GT(keptInAll, 48u);
+    EXPECT_LT(searched * 3, 48u * 384u);
+}
+
 TEST_F(TriangleRows, KeepsTrianglesReachingBehindTheEye) {
     // One corner behind the eye (w < 0): its projection says nothing about
     // where the clipped triangle lands, so the triangle is always drawn.

@@ -128,7 +128,7 @@ void drawBackdrop() {
 }
 
 // A large, tall glow behind the column, fixed to the view, without the dark
-// border of its picture (a third of the window's width it would cover).
+// border of its picture, which would cover a third of the window's width.
 void drawGlow() {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);

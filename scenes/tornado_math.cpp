@@ -135,12 +135,12 @@ bool clearlyClockwise(const WindowPoint& a, const WindowPoint& b, const WindowPo
     return twiceArea < -kFacingSlack * perimeter;
 }
 
-// Whether a point lies on one side of the window row `row`, bounded for every
-// point of the mesh at a given model y: the mesh lies within `reach` of its y
-// axis in x and z, and clip y - t clip w (t the row in clip units) is linear
-// in x, y and z, so over that box it is largest and smallest at its corners.
-// The sign only holds as the row's side where clip w is positive, which is
-// bounded the same way.
+// Which side of a window row every point of the mesh at a given model y lies
+// on, as far as can be told without its x and z: the mesh lies within `reach`
+// of its y axis in x and z, and clip y - t clip w (t the row in clip units)
+// is linear in x, y and z, so over that box it is largest and smallest at its
+// corners. Its sign tells the row's side only where clip w is positive,
+// which is bounded the same way.
 struct BandTest {
     float slopeY = 0.0f, offset = 0.0f, spread = 0.0f;     // clip y - t clip w
     float wSlopeY = 0.0f, wOffset = 0.0f, wSpread = 0.0f;  // clip w
@@ -192,6 +192,7 @@ void findCandidates(RowPickMesh& mesh, const BandTest& below, const BandTest& ab
     std::sort(mesh.candidates.begin(), mesh.candidates.end());
 }
 
+// The band test for window row `row` under the window's matrix m.
 BandTest bandTest(const float m[16], const RowWindow& window, float row, float reach) {
     const float t = 2.0f * (row - static_cast<float>(window.viewportY)) / static_cast<float>(window.viewportHeight) - 1.0f;
     BandTest test;

@@ -107,7 +107,7 @@ struct RowPickMesh {
     float tallest = 0.0f;   // largest highestY - lowestY of a triangle
     std::vector<uint32_t> byLowestY;      // triangles in order of lowestY
     std::vector<float> sortedLowestY;     // their lowestY, in that order
-    // Scratch for one pick: vertex windows positions, which pick set them,
+    // Scratch for one pick: vertex window positions, which pick set them,
     // and the triangles still to test.
     std::vector<float> windowX;
     std::vector<float> windowY;

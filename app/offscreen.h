@@ -37,7 +37,10 @@ SceneTime lastStepBefore(float start, float local, float framesPerSecond);
 // Replays the GL state the live show would carry into the frame at t: the
 // first frame of every scene up to t; for a scene that holds what it computed
 // up to a moment (TimelineScene::holdsFrom) and t past it, the last step
-// before that moment; then the frame one step before t.
+// before that moment; then the frame one step before t. That is the live
+// show's state only for a show that has drawn nothing since it was loaded:
+// the scenes set their lasting state in their first frame only once, so a
+// second replay redraws earlier scenes over what the first one set.
 void replayStateBefore(SceneTime t, float framesPerSecond);
 
 // The same replay through `drawAt` instead of renderFrameAt, for a show on

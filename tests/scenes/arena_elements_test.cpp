@@ -208,17 +208,15 @@ ArenaShortcuts exactArena() {
     return exact;
 }
 
-// The frame at show time t with the given shortcuts, after the state replay
-// a --shot does.
+// The frame at show time t with the given shortcuts, drawn on the state the
+// show is in (testgl::loadShowBefore).
 std::vector<uint8_t> arenaFrameAt(float t, const ArenaShortcuts& shortcuts) {
     setArenaShortcuts(shortcuts);
-    return frameAt(t);
+    renderFrameAt(t);
+    return readBackBuffer(kWidth, kHeight);
 }
 
 TEST(ArenaElementsInProcess, TheShortcutsStayWithinAFewLevelsOfTheExactFrame) {
-    ASSERT_TRUE(testgl::loadFreshShow()) << "the show did not load (is data/ generated?)";
-    // Every scene's first frame, so that both frames of a pair start alike.
-    frameAt(kArenaStart + 1.0f);
     struct Case { float s; const char* what; };
     // The swirls under the camera in shot 2; the fog where its puffs are
     // largest and most of them overlap (the camera above the cone in shot 3,
@@ -234,6 +232,7 @@ TEST(ArenaElementsInProcess, TheShortcutsStayWithinAFewLevelsOfTheExactFrame) {
     };
     for (const Case& c : cases) {
         const float t = kArenaStart + c.s;
+        ASSERT_TRUE(testgl::loadShowBefore(t, 60.0f)) << "the show did not load (is data/ generated?)";
         const std::vector<uint8_t> exact = arenaFrameAt(t, exactArena());
         const std::vector<uint8_t> shown = arenaFrameAt(t, ArenaShortcuts{});
         EXPECT_FALSE(exact == shown) << c.what << ": the shortcuts changed nothing here";
@@ -241,6 +240,7 @@ TEST(ArenaElementsInProcess, TheShortcutsStayWithinAFewLevelsOfTheExactFrame) {
     }
     // Each shortcut alone, at full fog where all of them show.
     const float t = kArenaStart + 33.5f;
+    ASSERT_TRUE(testgl::loadShowBefore(t, 60.0f)) << "the show did not load (is data/ generated?)";
     const std::vector<uint8_t> exact = arenaFrameAt(t, exactArena());
     struct Single { const char* name; bool ArenaShortcuts::*flag; };
     const Single singles[] = {

@@ -26,7 +26,6 @@ constexpr int kHeight = testgl::kContextHeight;
 // off: those that change pixels stay within the criterion, the bilinear near
 // fog gives exactly the same frame.
 TEST(BlobPicture, EachShortcutStaysWithinAFewLevelsOfTheExactFrame) {
-    ASSERT_TRUE(testgl::loadFreshShow()) << "the show did not load (is data/ generated?)";
     BlobShortcuts exactWay;
     exactWay.cullSolidBackFaces = false;
     exactWay.nearestShellMipmap = false;
@@ -51,7 +50,7 @@ TEST(BlobPicture, EachShortcutStaysWithinAFewLevelsOfTheExactFrame) {
     // target wanders, the balls drawn through and the camera above.
     const float times[] = {130.3f, 140.2f, 147.3f, 153.4f, 158.8f};
     for (float t : times) {
-        replayStateBefore(t, 10.0f);
+        ASSERT_TRUE(testgl::loadShowBefore(t, 10.0f)) << "the show did not load (is data/ generated?)";
         setBlobShortcuts(exactWay);
         renderFrameAt(t);
         const std::vector<uint8_t> exact = readBackBuffer(kWidth, kHeight);

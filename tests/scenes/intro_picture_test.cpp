@@ -18,14 +18,13 @@ namespace {
 // largest and spread widest: the cropped frame stays within the criterion of
 // the exact one, and the clouds do change it.
 TEST(IntroPicture, CroppedCreditFlaresStayWithinAFewLevelsOfTheExactFrame) {
-    ASSERT_TRUE(testgl::loadFreshShow()) << "the show did not load (is data/ generated?)";
     const int width = testgl::kContextWidth;
     const int height = testgl::kContextHeight;
     IntroShortcuts exactWay;
     exactWay.croppedCreditFlares = false;
     const float times[] = {23.0f, 26.3f, 29.0f, 32.3f, 35.0f, 38.3f};
     for (float t : times) {
-        replayStateBefore(t, 10.0f);
+        ASSERT_TRUE(testgl::loadShowBefore(t, 10.0f)) << "the show did not load (is data/ generated?)";
         setIntroShortcuts(exactWay);
         renderFrameAt(t);
         const std::vector<uint8_t> exact = readBackBuffer(width, height);

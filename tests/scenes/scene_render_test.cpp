@@ -434,15 +434,14 @@ TEST(SceneRenderInProcess, TheTornadoStartsAtItsCameraAndLeavesTheLetterboxSciss
 // backdrop's poles and the glow's edges included). The shared pictures keep
 // their trilinear filter for the tunnel and the flares.
 TEST(SceneRenderInProcess, TheTornadoBackdropAndGlowMatchTheirMipmappedPictures) {
-    ASSERT_TRUE(loadFreshShow()) << "the show did not load (is data/ generated?)";
     const float times[] = {228.5f, 231.0f, 236.3f, 242.0f, 247.7f, 254.0f, 257.9f};
     for (float t : times) {
         std::vector<uint8_t> frames[2];
         for (int mipmapped = 0; mipmapped < 2; ++mipmapped) {
             TornadoShortcuts shortcuts;
             shortcuts.bilinearBackdrop = mipmapped == 0;
+            ASSERT_TRUE(testgl::loadShowBefore(t, 60.0f)) << "the show did not load (is data/ generated?)";
             setTornadoShortcuts(shortcuts);
-            replayStateBefore(t, 60.0f);
             renderFrameAt(t);
             frames[mipmapped] = readBackBuffer(kWidth, kHeight);
         }

@@ -17,9 +17,8 @@
 namespace {
 
 // Each shortcut alone and all together against every shortcut off, from
-// afar, among the rings, close to the column and near the scene's end. Each
-// time starts from a fresh show, so that the replay leaves the state the
-// scene draws with in the show (back faces culled among it).
+// afar, among the rings, close to the column and near the scene's end, each
+// from a fresh show with the state the live show has there.
 TEST(TornadoPicture, EachShortcutStaysWithinAFewLevelsOfTheExactFrame) {
     const int width = testgl::kContextWidth;
     const int height = testgl::kContextHeight;
@@ -39,8 +38,7 @@ TEST(TornadoPicture, EachShortcutStaysWithinAFewLevelsOfTheExactFrame) {
     cases[2].shortcuts.culledStripBackFaces = true;
     const float times[] = {231.0f, 236.3f, 242.0f, 247.7f, 251.5f, 256.4f};
     for (float t : times) {
-        ASSERT_TRUE(testgl::loadFreshShow()) << "the show did not load (is data/ generated?)";
-        replayStateBefore(t, 10.0f);
+        ASSERT_TRUE(testgl::loadShowBefore(t, 10.0f)) << "the show did not load (is data/ generated?)";
         setTornadoShortcuts(exactWay);
         renderFrameAt(t);
         const std::vector<uint8_t> exact = readBackBuffer(width, height);

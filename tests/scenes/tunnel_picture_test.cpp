@@ -22,7 +22,6 @@ constexpr int kHeight = testgl::kContextHeight;
 // within the criterion of the exact frame, and the trails do change it (the
 // shortcut is in effect, not drawn the exact way twice).
 TEST(TunnelPicture, TrailShortcutsStayWithinAFewLevelsOfTheExactFrame) {
-    ASSERT_TRUE(testgl::loadFreshShow()) << "the show did not load (is data/ generated?)";
     TunnelShortcuts exactWay;
     exactWay.nearestTrailMipmap = false;
     exactWay.croppedTrailFlares = false;
@@ -36,7 +35,7 @@ TEST(TunnelPicture, TrailShortcutsStayWithinAFewLevelsOfTheExactFrame) {
     cases[1].shortcuts.croppedTrailFlares = true;
     const float times[] = {103.1f, 105.4f, 111.2f, 115.5f, 121.6f};
     for (float t : times) {
-        replayStateBefore(t, 10.0f);
+        ASSERT_TRUE(testgl::loadShowBefore(t, 10.0f)) << "the show did not load (is data/ generated?)";
         setTunnelShortcuts(exactWay);
         renderFrameAt(t);
         const std::vector<uint8_t> exact = readBackBuffer(kWidth, kHeight);

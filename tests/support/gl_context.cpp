@@ -27,6 +27,14 @@ bool loadFreshShow() {
     return showInContext;
 }
 
+bool loadShowBefore(float t, float framesPerSecond) {
+    if (!loadFreshShow()) {
+        return false;
+    }
+    replayStateBefore(t, framesPerSecond);
+    return true;
+}
+
 bool ensureShowLoaded() {
     return showInContext || loadFreshShow();
 }

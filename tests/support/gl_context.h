@@ -24,6 +24,12 @@ bool ensureContext();
 // so nothing that earlier tests of the program drew or set carries over.
 bool loadFreshShow();
 
+// A fresh show as above, carrying the GL state the live show carries into
+// the frame at show time t (replayStateBefore at framesPerSecond). The replay
+// gives that state only to a show that has drawn nothing yet: a second
+// replay in the same show starts from what the first left.
+bool loadShowBefore(float t, float framesPerSecond);
+
 // The show loaded into the open context: loaded fresh as above unless the
 // last load is still there (the tests of a suite then share what the earlier
 // ones drew).

@@ -32,6 +32,8 @@ protected:
         ASSERT_GE(model->objectCount, 1);
         mesh = std::make_unique<ArrayMesh>(model->objects[0]);
         freeModel3ds(model);
+        // Prepared once and picked from strip after strip, as the scene does.
+        pick = prepareRowPick(mesh->vertices, mesh->vertexFloatCount / 3, mesh->indices, mesh->indexCount);
 
         glPushAttrib(GL_ALL_ATTRIB_BITS);
         glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
@@ -101,8 +103,7 @@ protected:
                 window.rowLow = row;
                 window.rowHigh = row + 2;
                 kept.clear();
-                selectTrianglesInRows(mesh->vertices, mesh->vertexFloatCount / 3, mesh->indices, mesh->indexCount,
-                                      window, kept);
+                selectTrianglesInRows(pick, window, kept);
                 keptTriangles += kept.size() / 3;
                 allTriangles += mesh->indexCount / 3;
                 glVertexPointer(3, GL_FLOAT, 0, mesh->vertices);
@@ -122,6 +123,7 @@ protected:
     }
 
     std::unique_ptr<ArrayMesh> mesh;
+    RowPickMesh pick;
     size_t keptTriangles = 0;
     size_t allTriangles = 0;
 };

@@ -326,6 +326,12 @@ void drawTornado(float start) {
     drawGlow();
     drawSwirlingSky(s);
     drawChromeRings(s);
+    // The layers so far are mostly fill; the strips are a small draw for every
+    // two rows of the window, whose cost is nearly all on this thread. Handing
+    // the queued layers over now lets a software renderer fill them on its
+    // worker threads while this thread sends the strips, instead of leaving a
+    // core idle until the frame ends.
+    glFlush();
     drawTornadoStrips(s);
     drawFlares(s);
 }

@@ -7,9 +7,17 @@ namespace {
 enum class FadeBlend { Additive, Over };
 
 // One overlay quad at depth 10 that covers the whole view of a 45-degree
-// projection; every attribute and the matrix are restored afterwards.
+// projection; every attribute and the matrix are restored afterwards. Once
+// its alpha has run down to 0 (the timeline draws some fades on past their
+// end, the finale's for 20 seconds) the quad would change no pixel, so it is
+// not drawn.
 void drawFadeQuad(FadeBlend blend, float red, float green, float blue, bool rising, float duration, float t,
                   float start) {
+    const float e = (t - start) / duration;
+    const float alpha = rising ? e : 1.0f - e;
+    if (alpha <= 0.0f) {
+        return;
+    }
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     glPushMatrix();
     glLoadIdentity();
@@ -25,8 +33,6 @@ void drawFadeQuad(FadeBlend blend, float red, float green, float blue, bool risi
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     }
 
-    const float e = (t - start) / duration;
-    const float alpha = rising ? e : 1.0f - e;
     glColor4f(red, green, blue, alpha);
     glBegin(GL_QUADS);
     glVertex3f(-14.0f, -10.0f, -10.0f);

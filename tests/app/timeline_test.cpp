@@ -55,6 +55,7 @@ TEST_F(FadeTest, OverlayLevelFollowsTheFadeFraction) {
         {"black rising half way", false, true, 1.0f, 127.5},
         {"black falling at its start covers all", false, false, 0.0f, 0.0},
         {"black rising at its end covers all", false, true, 2.0f, 0.0},
+        {"black falling past its end is invisible", false, false, 3.0f, 255.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

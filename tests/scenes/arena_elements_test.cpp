@@ -162,8 +162,7 @@ private:
 // does.
 std::vector<uint8_t> frameAt(float t) {
     replayStateBefore(t, 60.0f);
-    renderFrameAt(t);
-    return readBackBuffer(kWidth, kHeight);
+    return testgl::frameDrawnAt(t);
 }
 
 TEST(ArenaElementsInProcess, TheSwirlsAndTheReflectionShowOnTheLiftTopWhileItIsDown) {
@@ -212,8 +211,7 @@ ArenaShortcuts exactArena() {
 // show is in (testgl::loadShowBefore).
 std::vector<uint8_t> arenaFrameAt(float t, const ArenaShortcuts& shortcuts) {
     setArenaShortcuts(shortcuts);
-    renderFrameAt(t);
-    return readBackBuffer(kWidth, kHeight);
+    return testgl::frameDrawnAt(t);
 }
 
 TEST(ArenaElementsInProcess, TheShortcutsStayWithinAFewLevelsOfTheExactFrame) {

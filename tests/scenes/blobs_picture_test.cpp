@@ -3,7 +3,6 @@
 // sprites without their dark border and sent in one batch) against
 // the frame drawn the exact way: PSNR of at least 45 dB and no 16x16 block
 // whose mean is off by more than 2 levels in any channel.
-#include "app/offscreen.h"
 #include "scenes/blobs.h"
 #include "support/gl_context.h"
 #include "support/picture_difference.h"
@@ -52,12 +51,10 @@ TEST(BlobPicture, EachShortcutStaysWithinAFewLevelsOfTheExactFrame) {
     for (float t : times) {
         ASSERT_TRUE(testgl::loadShowBefore(t, 10.0f)) << "the show did not load (is data/ generated?)";
         setBlobShortcuts(exactWay);
-        renderFrameAt(t);
-        const std::vector<uint8_t> exact = readBackBuffer(kWidth, kHeight);
+        const std::vector<uint8_t> exact = testgl::frameDrawnAt(t);
         for (const Case& c : cases) {
             setBlobShortcuts(c.shortcuts);
-            renderFrameAt(t);
-            const std::vector<uint8_t> shortcut = readBackBuffer(kWidth, kHeight);
+            const std::vector<uint8_t> shortcut = testgl::frameDrawnAt(t);
             const std::string where = std::string(c.name) + " at " + std::to_string(t) + " s";
             if (c.identical) {
                 EXPECT_TRUE(exact == shortcut) << where;

@@ -1,7 +1,6 @@
 // The intro's shortcut (the credit cloud sprites leave out the dark border of
 // their picture) against the frame drawn the exact way: PSNR of at least 45 dB
 // and no 16x16 block whose mean is off by more than 2 levels in any channel.
-#include "app/offscreen.h"
 #include "scenes/intro.h"
 #include "support/gl_context.h"
 #include "support/picture_difference.h"
@@ -26,11 +25,9 @@ TEST(IntroPicture, CroppedCreditFlaresStayWithinAFewLevelsOfTheExactFrame) {
     for (float t : times) {
         ASSERT_TRUE(testgl::loadShowBefore(t, 10.0f)) << "the show did not load (is data/ generated?)";
         setIntroShortcuts(exactWay);
-        renderFrameAt(t);
-        const std::vector<uint8_t> exact = readBackBuffer(width, height);
+        const std::vector<uint8_t> exact = testgl::frameDrawnAt(t);
         setIntroShortcuts(IntroShortcuts{});
-        renderFrameAt(t);
-        const std::vector<uint8_t> cropped = readBackBuffer(width, height);
+        const std::vector<uint8_t> cropped = testgl::frameDrawnAt(t);
         const std::string where = "at " + std::to_string(t) + " s";
         EXPECT_FALSE(exact == cropped) << where;
         picturediff::expectWithinLimits(exact, cropped, width, height, where);

@@ -442,8 +442,7 @@ TEST(SceneRenderInProcess, TheTornadoBackdropAndGlowMatchTheirMipmappedPictures)
             shortcuts.bilinearBackdrop = mipmapped == 0;
             ASSERT_TRUE(testgl::loadShowBefore(t, 60.0f)) << "the show did not load (is data/ generated?)";
             setTornadoShortcuts(shortcuts);
-            renderFrameAt(t);
-            frames[mipmapped] = readBackBuffer(kWidth, kHeight);
+            frames[mipmapped] = testgl::frameDrawnAt(t);
         }
         setTornadoShortcuts(TornadoShortcuts{});
         for (TextureId shared : {tunnelTexture, twirlFlareTexture}) {

@@ -3,7 +3,6 @@
 // the exact way: PSNR of at least 45 dB and no 16x16 block whose mean is off
 // by more than 2 levels in any channel; the two that only skip work that
 // changes nothing give the same bytes.
-#include "app/offscreen.h"
 #include "scenes/tornado.h"
 #include "support/gl_context.h"
 #include "support/picture_difference.h"
@@ -40,12 +39,10 @@ TEST(TornadoPicture, EachShortcutStaysWithinAFewLevelsOfTheExactFrame) {
     for (float t : times) {
         ASSERT_TRUE(testgl::loadShowBefore(t, 10.0f)) << "the show did not load (is data/ generated?)";
         setTornadoShortcuts(exactWay);
-        renderFrameAt(t);
-        const std::vector<uint8_t> exact = readBackBuffer(width, height);
+        const std::vector<uint8_t> exact = testgl::frameDrawnAt(t);
         for (const Case& c : cases) {
             setTornadoShortcuts(c.shortcuts);
-            renderFrameAt(t);
-            const std::vector<uint8_t> shortcut = readBackBuffer(width, height);
+            const std::vector<uint8_t> shortcut = testgl::frameDrawnAt(t);
             const std::string where = std::string(c.name) + " at " + std::to_string(t) + " s";
             if (c.identical) {
                 EXPECT_TRUE(exact == shortcut) << where;

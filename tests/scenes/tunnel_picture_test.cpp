@@ -1,7 +1,6 @@
 // The tunnel's shortcuts (the face trails read one mipmap level of the flare
 // and leave out its dark border) against the frame drawn the exact way: PSNR of at least 45 dB and no 16x16
 // block whose mean is off by more than 2 levels in any channel.
-#include "app/offscreen.h"
 #include "scenes/tunnel.h"
 #include "support/gl_context.h"
 #include "support/picture_difference.h"
@@ -37,12 +36,10 @@ TEST(TunnelPicture, TrailShortcutsStayWithinAFewLevelsOfTheExactFrame) {
     for (float t : times) {
         ASSERT_TRUE(testgl::loadShowBefore(t, 10.0f)) << "the show did not load (is data/ generated?)";
         setTunnelShortcuts(exactWay);
-        renderFrameAt(t);
-        const std::vector<uint8_t> exact = readBackBuffer(kWidth, kHeight);
+        const std::vector<uint8_t> exact = testgl::frameDrawnAt(t);
         for (const Case& c : cases) {
             setTunnelShortcuts(c.shortcuts);
-            renderFrameAt(t);
-            const std::vector<uint8_t> shortcut = readBackBuffer(kWidth, kHeight);
+            const std::vector<uint8_t> shortcut = testgl::frameDrawnAt(t);
             const std::string where = std::string(c.name) + " at " + std::to_string(t) + " s";
             EXPECT_FALSE(exact == shortcut) << where;
             picturediff::expectWithinLimits(exact, shortcut, kWidth, kHeight, where);

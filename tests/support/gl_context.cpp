@@ -35,6 +35,11 @@ bool loadShowBefore(float t, float framesPerSecond) {
     return true;
 }
 
+std::vector<uint8_t> frameDrawnAt(float t) {
+    renderFrameAt(t);
+    return readBackBuffer(kContextWidth, kContextHeight);
+}
+
 bool ensureShowLoaded() {
     return showInContext || loadFreshShow();
 }

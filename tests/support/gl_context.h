@@ -30,6 +30,10 @@ bool loadFreshShow();
 // replay in the same show starts from what the first left.
 bool loadShowBefore(float t, float framesPerSecond);
 
+// The frame at show time t drawn in the loaded show and read back at the
+// context's size (RGB, rows as readBackBuffer gives them).
+std::vector<uint8_t> frameDrawnAt(float t);
+
 // The show loaded into the open context: loaded fresh as above unless the
 // last load is still there (the tests of a suite then share what the earlier
 // ones drew).

@@ -158,8 +158,10 @@ private:
     std::vector<uint8_t> original_;
 };
 
-// The frame at show time t in this process, after the state replay a --shot
-// does.
+// The frame at show time t after replaying the state carried into it, on the
+// show this test loaded. After the test's first replay the scenes' lasting
+// state is already set, so every later replay leaves the two frames of a pair
+// the same state to start from (not the fresh show a --shot starts from).
 std::vector<uint8_t> frameAt(float t) {
     replayStateBefore(t, 60.0f);
     return testgl::frameDrawnAt(t);

@@ -1,17 +1,11 @@
 // Entry point: the show by default; offscreen frames and tools by option.
-#include "app/bench.h"
-#include "app/capture.h"
 #include "app/command_line.h"
-#include "app/gallery.h"
-#include "app/inspect.h"
 #include "app/launch_options.h"
-#include "app/offscreen.h"
-#include "app/show_directory.h"
-#include "core/png_file.h"
+#include "app/offline_modes.h"
 #include "app/show.h"
+#include "app/show_directory.h"
 #include "platform/memory.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -19,52 +13,9 @@
 
 namespace {
 
-// Exit codes of the command-line modes; the show itself always returns 0.
-constexpr int kExitFailure = 1;
+// Exit code of a command line that cannot be parsed; the show itself always
+// returns 0.
 constexpr int kExitUsage = 2;
-
-// --shot: the frame at show time T, as a live run would show it.
-int runShot(float time, const std::string& file, const CommandLine& options) {
-    std::vector<uint8_t> pixels;
-    if (!renderShot(time, options.width, options.height, options.fps, pixels)) {
-        return kExitFailure;
-    }
-    return writePngRgb(file, options.width, options.height, pixels) ? 0 : kExitFailure;
-}
-
-// Several --shot options, or --in: every shot in every show directory in
-// turn, each from a fresh window, start-up and teardown, so that many frames
-// or data folders (the damaged copies of the tests) cost one process. The
-// numbered lines around each shot tell which exit code a --shot alone would
-// have had, and whose messages lie between them. The worst code is returned.
-int runShotsInTurn(const CommandLine& options) {
-    const std::vector<std::string> directories =
-        options.showDirectories.empty() ? std::vector<std::string>{""} : options.showDirectories;
-    int worst = 0;
-    int number = 0;
-    for (const std::string& directory : directories) {
-        std::error_code error;
-        if (!directory.empty()) {
-            std::filesystem::current_path(directory, error);
-        }
-        for (const CommandLine::Shot& shot : options.shots) {
-            ++number;
-            std::fprintf(stderr, "velmorrow: shot %d at %g s%s%s\n", number, shot.time,
-                         directory.empty() ? "" : " in ", directory.c_str());
-            std::fflush(stderr);
-            int code = kExitFailure;
-            if (error) {
-                std::fprintf(stderr, "velmorrow: cannot enter %s: %s\n", directory.c_str(), error.message().c_str());
-            } else {
-                code = runShot(shot.time, shot.file, options);
-            }
-            std::fprintf(stderr, "velmorrow: shot %d: exit %d\n", number, code);
-            std::fflush(stderr);
-            worst = std::max(worst, code);
-        }
-    }
-    return worst;
-}
 
 // --setup-only: the setup dialog and the decoded settings, for checking the
 // dialog by hand or from a test.
@@ -130,10 +81,6 @@ int main(int argc, char** argv) {
     switch (options.mode) {
     case RunMode::Show:
         return runShow(options.start);
-    case RunMode::Shot:
-        return options.shots.size() == 1 && options.showDirectories.empty()
-                   ? runShot(options.time, options.file, options)
-                   : runShotsInTurn(options);
     case RunMode::SetupOnly:
         return runSetupOnly();
     case RunMode::Help:
@@ -142,14 +89,12 @@ int main(int argc, char** argv) {
     case RunMode::Version:
         std::printf("velmorrow %s\n", VELMORROW_VERSION);
         return 0;
+    case RunMode::Shot:
     case RunMode::Bench:
-        return runBench(options);
     case RunMode::Inspect:
-        return runInspect(options.file);
     case RunMode::Gallery:
-        return runGallery(options);
     case RunMode::Render:
-        return runRender(options);
+        return runOfflineMode(options);
     }
     return 0;
 }

@@ -3,7 +3,6 @@
 #include "app/launch_options.h"
 #include "app/loading.h"
 #include "app/music.h"
-#include "app/offscreen.h"
 #include "core/png_file.h"
 #include "app/show_directory.h"
 #include "app/timeline.h"
@@ -81,12 +80,12 @@ bool createShowWindow() {
         platform::showCursor(false);
     }
     if (!platform::createContext()) {
-        releaseWindow();
+        platform::releaseWindow();
         fail("Failed to create rendering context.");
         return false;
     }
     if (!platform::makeContextCurrent()) {
-        releaseWindow();
+        platform::releaseWindow();
         fail("Failed to make current rendering context.");
         return false;
     }
@@ -99,7 +98,7 @@ void saveFirstFrameForTests() {
     if (file && *file) {
         int width = 0, height = 0;
         platform::drawableSize(width, height);
-        if (!writePngRgb(file, width, height, readBackBuffer(width, height))) {
+        if (!writePngRgb(file, width, height, platform::readBackBuffer(width, height))) {
             std::fprintf(stderr, "velmorrow: cannot write %s\n", file);
         }
     }
@@ -139,22 +138,6 @@ constexpr float kReplayFramesPerSecond = 60.0f;
 
 }  // namespace
 
-void releaseWindow() {
-    if (displaySettings.fullscreen) {
-        platform::restoreDisplayMode();
-        platform::showCursor(true);
-    }
-    if (!platform::releaseContextBinding()) {
-        platform::showErrorBox("Failed to to release rendering context.", MessageIcon::Warning);
-    }
-    if (!platform::deleteContext()) {
-        platform::showErrorBox("Failed to delete rendering context.", MessageIcon::Warning);
-    }
-    if (!platform::destroyWindow()) {
-        platform::showErrorBox("Failed to delete window.", MessageIcon::Information);
-    }
-}
-
 int runShow(float startTime) {
     // =========================================================================
     // Initialization
@@ -182,7 +165,7 @@ int runShow(float startTime) {
     platform::swapBuffers();
 
     if (!initDemo()) {
-        releaseWindow();
+        platform::releaseWindow();
         reportMissingShowData();
         fail("Failed to init.");
         platform::shutdownVideo();
@@ -192,13 +175,13 @@ int runShow(float startTime) {
         replayLastingState(startTime, kReplayFramesPerSecond, drawFrameAt);
     }
     if (displaySettings.music && !startMusic(startTime)) {
-        releaseWindow();
+        platform::releaseWindow();
         fail("Music playback failed.");
         platform::shutdownVideo();
         return 0;
     }
     if (!startClockAt(startTime)) {
-        releaseWindow();
+        platform::releaseWindow();
         fail("No high-resolution performance counter.");
         platform::shutdownVideo();
         return 0;
@@ -213,7 +196,7 @@ int runShow(float startTime) {
     // De-initialization
     // =========================================================================
     freeDemo();
-    releaseWindow();
+    platform::releaseWindow();
     platform::shutdownVideo();
     return 0;
 }

@@ -6,10 +6,6 @@
 // Always returns 0.
 int runShow(float startTime = 0.0f);
 
-// Releases what exists of the window and context, restoring the desktop's
-// display mode and cursor first in fullscreen; reports each failed step.
-void releaseWindow();
-
 // Test hook: when set, the show's clock advances by this many seconds on
 // every read instead of following the real counter.
 constexpr const char* kVirtualClockEnv = "VELMORROW_TEST_CLOCK_STEP";

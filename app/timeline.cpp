@@ -151,3 +151,43 @@ int drawFrameAt(SceneTime t) {
     glFlush();
     return 1;
 }
+
+SceneTime fixedStepTime(float from, long frame, float framesPerSecond) {
+    return static_cast<float>(from + static_cast<double>(frame) * (1.0 / framesPerSecond));
+}
+
+SceneTime lastStepBefore(float start, float local, float framesPerSecond) {
+    long frame = static_cast<long>(std::floor((static_cast<double>(start) + local) * framesPerSecond));
+    // The scene compares its own float local time, so the bound is checked
+    // the same way, step by step around the estimate.
+    while (frame > 0 && fixedStepTime(0.0f, frame, framesPerSecond) - start >= local) {
+        --frame;
+    }
+    while (fixedStepTime(0.0f, frame + 1, framesPerSecond) - start < local) {
+        ++frame;
+    }
+    return fixedStepTime(0.0f, frame, framesPerSecond);
+}
+
+void replayLastingState(SceneTime t, float framesPerSecond, int (*drawAt)(SceneTime)) {
+    const TimelineScene* scenes = timelineScenes();
+    float lastReplayed = -1.0f;
+    for (int i = 0; i < kSceneCount && scenes[i].start < t; ++i) {
+        const TimelineScene& scene = scenes[i];
+        drawAt(scene.start);
+        lastReplayed = scene.start;
+        // A scene that keeps what its frames computed up to some moment (the
+        // finale's stopped camera) gets the last step before that moment too.
+        if (scene.holdsFrom > 0.0f && t - scene.start >= scene.holdsFrom) {
+            const SceneTime held = lastStepBefore(scene.start, scene.holdsFrom, framesPerSecond);
+            if (held > lastReplayed && held < t) {
+                drawAt(held);
+                lastReplayed = held;
+            }
+        }
+    }
+    const float previous = t - 1.0f / framesPerSecond;
+    if (previous > lastReplayed && previous >= 0.0f) {
+        drawAt(previous);
+    }
+}

@@ -55,3 +55,22 @@ constexpr int kSceneCount = 8;
 // has no lower end.
 const TimelineScene* sceneAt(SceneTime t);
 
+// Show time of frame number `frame` of a run at fixed steps of
+// 1 / framesPerSecond seconds from `from` (from a frame counter, so there is
+// no rounding drift over the show).
+SceneTime fixedStepTime(float from, long frame, float framesPerSecond);
+
+// The last step of a fixed-step run from show time 0 whose local time in a
+// scene starting at `start` (t - start, as the scene computes it) is below
+// `local`.
+SceneTime lastStepBefore(float start, float local, float framesPerSecond);
+
+// Replays, through `drawAt`, the GL state a run at framesPerSecond would
+// carry into the frame at t: the first frame of every scene up to t; for a
+// scene that holds what it computed up to a moment (TimelineScene::holdsFrom)
+// and t past it, the last step before that moment; then the frame one step
+// before t. That is the live show's state only for a show that has drawn
+// nothing since it was loaded: the scenes set their lasting state in their
+// first frame only once, so a second replay redraws earlier scenes over what
+// the first one set.
+void replayLastingState(SceneTime t, float framesPerSecond, int (*drawAt)(SceneTime));

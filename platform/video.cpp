@@ -1,7 +1,11 @@
 #include "platform/video.h"
 
-#include <SDL.h>
+#include "platform/message_box.h"
 
+#include <SDL.h>
+#include <GL/gl.h>
+
+#include <algorithm>
 #include <csignal>
 #include <initializer_list>
 #include <cstdlib>
@@ -16,6 +20,7 @@ SDL_GLContext context = nullptr;
 bool videoStarted = false;
 bool displayModeChanged = false;
 bool cursorHidden = false;
+bool windowIsFullscreen = false;  // the window was made for a display-mode change
 
 // Undoes a display-mode change however the process ends.
 void restoreAtExit() {
@@ -154,6 +159,7 @@ WindowResult createWindow(const WindowDesc& desc) {
     // Created hidden at the top left corner: a fullscreen window gets its
     // display mode before it is first shown.
     window = SDL_CreateWindow(desc.title, 0, 0, desc.width, desc.height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    windowIsFullscreen = false;
     if (!window) {
         return WindowResult::WindowFailed;
     }
@@ -176,6 +182,7 @@ WindowResult createWindow(const WindowDesc& desc) {
             return WindowResult::DisplayModeFailed;
         }
     }
+    windowIsFullscreen = desc.fullscreen;
     return WindowResult::Created;
 }
 
@@ -273,6 +280,38 @@ bool destroyWindow() {
         window = nullptr;
     }
     return true;
+}
+
+void releaseWindow() {
+    if (windowIsFullscreen) {
+        restoreDisplayMode();
+        showCursor(true);
+    }
+    if (!releaseContextBinding()) {
+        showErrorBox("Failed to to release rendering context.", MessageIcon::Warning);
+    }
+    if (!deleteContext()) {
+        showErrorBox("Failed to delete rendering context.", MessageIcon::Warning);
+    }
+    if (!destroyWindow()) {
+        showErrorBox("Failed to delete window.", MessageIcon::Information);
+    }
+    windowIsFullscreen = false;
+}
+
+std::vector<uint8_t> readBackBuffer(int width, int height) {
+    std::vector<uint8_t> bottomUp(static_cast<size_t>(width) * height * 3);
+    glFinish();
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
+    std::vector<uint8_t> topDown(bottomUp.size());
+    const size_t stride = static_cast<size_t>(width) * 3;
+    for (int row = 0; row < height; ++row) {
+        std::copy_n(bottomUp.data() + static_cast<size_t>(height - 1 - row) * stride, stride,
+                    topDown.data() + static_cast<size_t>(row) * stride);
+    }
+    return topDown;
 }
 
 void shutdownVideo() {

@@ -5,6 +5,9 @@
 // releaseVideo, at exit, and when the process is interrupted.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 namespace platform {
 
 // How the video layer is started.
@@ -85,6 +88,16 @@ void restoreDisplayMode();
 bool releaseContextBinding();
 bool deleteContext();
 bool destroyWindow();
+
+// Releases what exists of the window and context, in order: for a fullscreen
+// window the desktop's display mode and the cursor first, then the context
+// binding, the context and the window. A failed step is reported in an
+// "Error" box and the next step still runs.
+void releaseWindow();
+
+// The current context's back buffer, width x height from the bottom left
+// corner, as RGB rows top to bottom (after all drawing has finished).
+std::vector<uint8_t> readBackBuffer(int width, int height);
 
 // Shuts the video subsystem down.
 void shutdownVideo();

@@ -1,6 +1,6 @@
 // The fixed-step grid that --bench and --shot share, and the last step before
 // a scene's held moment that --shot replays.
-#include "app/offscreen.h"
+#include "app/timeline.h"
 
 #include <gtest/gtest.h>
 

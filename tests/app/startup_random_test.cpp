@@ -5,7 +5,7 @@
 // value = bits 16..30). The terrain, tunnel, blobs and tornado setups reseed
 // with 1; the arena and greets setups go on from where the setup before them
 // stopped, so a lost or added reseed, or a changed number of draws, shows.
-#include "app/offscreen.h"
+#include "offline/offscreen.h"
 #include "scenes/arena.h"
 #include "scenes/blobs.h"
 #include "scenes/greet_markers.h"

@@ -1,6 +1,6 @@
 // The timeline's fades and letterbox, read back from rendered frames.
 #include "app/launch_options.h"
-#include "app/offscreen.h"
+#include "offline/offscreen.h"
 #include "app/timeline.h"
 #include "render/fades.h"
 #include "render/view.h"

@@ -2,9 +2,10 @@
 // the end-to-end run plays it, every frame checked: none leaves a GL error,
 // every scene keeps something on screen (no stretch of a second or more black
 // between the bars) and the show ends at 381 s.
-#include "app/offscreen.h"
+#include "offline/offscreen.h"
 #include "app/timeline.h"
 #include "support/gl_context.h"
+#include "platform/video.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -56,7 +57,7 @@ TEST(WholeShow, NoFrameLeavesAGlErrorEverySceneStaysVisibleAndTheShowEndsAt381) 
             blackRun = 0;
             continue;
         }
-        if (!blackBetweenBars(readBackBuffer(kWidth, kHeight))) {
+        if (!blackBetweenBars(platform::readBackBuffer(kWidth, kHeight))) {
             blackRun = 0;
             continue;
         }

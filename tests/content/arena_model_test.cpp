@@ -6,7 +6,7 @@
 // is cut open in front of the lens.
 #include "content_files.h"
 
-#include "app/offscreen.h"
+#include "app/timeline.h"
 #include "scenes/arena_math.h"
 
 #include <gtest/gtest.h>

@@ -7,9 +7,17 @@
 2. Every folder of the program includes only from itself and the folders
    below it, so the layers read bottom-up:
 
-    platform, core  <  assets  <  render  <  scenes  <  app
+    platform, core  <  assets  <  render  <  scenes  <  app  <  offline
 
-   content/ is a build-time tool that may use core/, assets/ and render/.
+   app/ is the live show's spine; offline/ holds the modes that render it
+   without a window (frames, bench, capture) and may use it, never the
+   reverse. content/ is a build-time tool that may use core/, assets/ and
+   render/.
+3. Only platform/ knows which system it runs on. Its files for one system
+   are named NAME_SYSTEM (dialog_gtk.cpp, memory_linux.cpp); nothing outside
+   platform/ includes them, and within platform/ only files of the same
+   system do: everything else goes through the platform's own headers. No
+   folder above platform/ tests a system's macro (_WIN32, __linux__ ...).
 
 Prints each offending include and exits 1 when there is one.
 """
@@ -18,13 +26,36 @@ import pathlib
 import re
 import sys
 
-LEVEL = {"platform": 0, "core": 0, "assets": 1, "render": 2, "scenes": 3, "app": 4}
+LEVEL = {"platform": 0, "core": 0, "assets": 1, "render": 2, "scenes": 3, "app": 4, "offline": 5}
 CONTENT_MAY_USE = {"content", "core", "assets", "render"}
 SOURCE_SUFFIXES = (".h", ".hpp", ".c", ".cc", ".cpp")
 # Folders that hold build output or tool state, not sources of ours.
 NOT_SOURCES = {".git", "out"}
 ANY_INCLUDE = re.compile(r'^\s*#\s*include\s*(?:"([^"]*)"|<([^>]*)>)')
 FOLDER_INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"/]+)/')
+SYSTEMS = ("gtk", "linux", "posix", "x11", "win32", "windows")
+SYSTEM_FILE = re.compile(r"_(" + "|".join(SYSTEMS) + r")\.[^./]+$")
+SYSTEM_MACRO = re.compile(
+    r"^\s*#\s*(?:if|ifdef|ifndef|elif)\b.*\b(_WIN32|_WIN64|__MINGW32__|__MINGW64__|__linux__|__unix__|__APPLE__)\b")
+
+
+def system_of(name):
+    """The system a platform file belongs to ("gtk" for dialog_gtk.cpp), or
+    None for a file that serves every system."""
+    match = SYSTEM_FILE.search(name)
+    return match.group(1) if match else None
+
+
+def system_include_allowed(source, target):
+    """An include of a system's own platform file is allowed only from a
+    platform file of the same system."""
+    target_path = pathlib.PurePosixPath(target)
+    if len(target_path.parts) != 2 or target_path.parts[0] != "platform":
+        return True
+    wanted = system_of(target_path.name)
+    if wanted is None:
+        return True
+    return source.parts[0] == "platform" and system_of(source.name) == wanted
 
 
 def allowed(source_folder, target_folder):
@@ -80,9 +111,16 @@ def violations(root):
             if leaves_repository(root, path, target):
                 found.append(where + "  (outside the repository)")
                 continue
+            if match.group(1) is not None and not system_include_allowed(path.relative_to(root), target):
+                found.append(where + "  (a system's own platform file: use the platform's header)")
+                continue
             folder_match = FOLDER_INCLUDE.match(line)
             if layered and folder_match and not allowed(folder, folder_match.group(1)):
                 found.append(where + "  (a folder above its own)")
+        if layered and folder != "platform":
+            for number, line in include_lines(path):
+                if SYSTEM_MACRO.match(line):
+                    found.append(f"{path.relative_to(root)}:{number}: {line.strip()}  (a system test above platform/)")
     return found
 
 
@@ -101,14 +139,31 @@ def self_test():
         (root / "content" / "tool.cpp").write_text('#include "render/a.h"\n#include "app/b.h"\n')
         (root / "scenes" / "debug.cpp").write_text(
             '#include <GL/gl.h>\n#include "/tmp/dbg/dump.h"\n#include </opt/x.h>\n')
+        (root / "app" / "entry.cpp").write_text('#include "app/show.h"\n#include "offline/shots.h"\n')
+        (root / "offline" / "shots.cpp").write_text('#include "app/timeline.h"\n#include "platform/video.h"\n')
+        (root / "platform" / "message_box_gtk.cpp").write_text(
+            '#include "platform/display_gtk.h"\n#include "platform/message_box.h"\n')
+        (root / "platform" / "dialog_win32.cpp").write_text(
+            '#include "platform/dialog.h"\n#include "platform/display_gtk.h"\n')
+        (root / "platform" / "video.cpp").write_text('#include "platform/window_win32.h"\n')
+        (root / "scenes" / "sys.cpp").write_text(
+            '#include "platform/dialog_gtk.h"\n#ifdef _WIN32\n#endif\n#if defined(__linux__)\n#endif\n')
+        (root / "platform" / "clock.cpp").write_text('#ifdef _WIN32\n#endif\n')
+        (root / "tests" / "support" / "peek.cpp").write_text(
+            '#include "platform/message_box.h"\n#include "platform/memory_linux.cpp"\n')
         (root / "tests" / "support" / "climb.cpp").write_text(
             '#include "../../core/inside.h"\n#include "../../../shared/outside.h"\n'
             '#include "support/../../../x.h"\n#include "plain.h"\n')
         found = violations(root)
         expected = [
-            "content/tool.cpp:2", "core/side.cpp:1", "render/up.cpp:2",
+            "app/entry.cpp:2",
+            "content/tool.cpp:2", "core/side.cpp:1",
+            "platform/dialog_win32.cpp:2", "platform/video.cpp:1",
+            "render/up.cpp:2",
             "scenes/debug.cpp:2", "scenes/debug.cpp:3",
+            "scenes/sys.cpp:1", "scenes/sys.cpp:2", "scenes/sys.cpp:4",
             "tests/support/climb.cpp:2", "tests/support/climb.cpp:3",
+            "tests/support/peek.cpp:2",
         ]
         got = sorted(line.split(": ")[0] for line in found)
         if got != expected:

@@ -14,7 +14,7 @@
 // The cheaper ways the scene draws (one mipmap level for the fog and the
 // surfaces, sprites without their dark border, the puffs in one batch) stay
 // within a few levels of the frame drawn the exact way.
-#include "app/offscreen.h"
+#include "offline/offscreen.h"
 #include "app/timeline.h"
 #include "scenes/arena.h"
 #include "scenes/shared_resources.h"

@@ -1,4 +1,4 @@
-#include "app/bench.h"
+#include "offline/bench.h"
 #include "support/test_files.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,11 @@
 // The finale rendered as `velmorrow --shot` renders it (a fresh process per
 // frame): the held camera as a stepped run holds it, the end pictures, and
 // the timeline's white and black fades over the scene.
-#include "app/offscreen.h"
+#include "offline/offscreen.h"
 #include "app/timeline.h"
 #include "support/gl_context.h"
 #include "support/program_shots.h"
+#include "platform/video.h"
 
 #include <gtest/gtest.h>
 
@@ -172,7 +173,7 @@ TEST(FinaleRenderInProcess, AShotAfterTheStopHoldsTheCameraOfASteppedRun) {
     for (long frame = first; frame <= last; ++frame) {
         renderFrameAt(static_cast<float>(frame / 60.0));
     }
-    const std::vector<uint8_t> stepped = readBackBuffer(kWidth, kHeight);
+    const std::vector<uint8_t> stepped = platform::readBackBuffer(kWidth, kHeight);
     EXPECT_TRUE(stepped == shot.rgb);
     // And the picture is the landscape, not an empty or cleared frame.
     EXPECT_GT(shot.meanLevel(kBoxTop, kBoxBottom), 150.0);

@@ -2,7 +2,7 @@
 // per frame replays the state earlier frames left): a full picture between
 // the black bars in every stretch, the same picture for the same time; and,
 // in-process, a greeting sign that reads the right way round from behind.
-#include "app/offscreen.h"
+#include "offline/offscreen.h"
 #include "app/timeline.h"
 #include "core/show_time.h"
 #include "scenes/greet_markers.h"

@@ -4,7 +4,7 @@
 // time, the chrome arms right after a fade and the tornado's column. In-process
 // checks look at the matrices and the GL state a frame leaves behind. (The
 // greets and the finale have suites of their own.)
-#include "app/offscreen.h"
+#include "offline/offscreen.h"
 #include "app/timeline.h"
 #include "render/skybox.h"
 #include "scenes/arena.h"

@@ -1,6 +1,7 @@
 #include "support/gl_context.h"
 
-#include "app/offscreen.h"
+#include "offline/offscreen.h"
+#include "platform/video.h"
 
 #include <GL/gl.h>
 
@@ -37,7 +38,7 @@ bool loadShowBefore(float t, float framesPerSecond) {
 
 std::vector<uint8_t> frameDrawnAt(float t) {
     renderFrameAt(t);
-    return readBackBuffer(kContextWidth, kContextHeight);
+    return platform::readBackBuffer(kContextWidth, kContextHeight);
 }
 
 bool ensureShowLoaded() {
@@ -58,7 +59,7 @@ unsigned int makeNearestTexture2x2(const unsigned char texels[12]) {
     return name;
 }
 
-Frame::Frame(int width, int height) : width_(width), height_(height), rgb_(readBackBuffer(width, height)) {}
+Frame::Frame(int width, int height) : width_(width), height_(height), rgb_(platform::readBackBuffer(width, height)) {}
 
 Rgb Frame::at(int x, int y) const {
     const std::size_t i = (static_cast<std::size_t>(y) * width_ + x) * 3;

@@ -1,9 +1,11 @@
-#include "app/capture.h"
+#include "offline/capture/capture.h"
 
-#include "app/bounded_queue.h"
-#include "app/capture_encoder.h"
-#include "app/offscreen.h"
-#include "app/soundtrack_reader.h"
+#include "offline/capture/bounded_queue.h"
+#include "offline/capture/capture_encoder.h"
+#include "offline/offscreen.h"
+#include "offline/capture/soundtrack_reader.h"
+#include "app/timeline.h"
+#include "platform/video.h"
 
 #include <GL/gl.h>
 #include <sys/resource.h>
@@ -229,7 +231,7 @@ int runRender(const CommandLine& options) {
         renderFrameAt(t);
         glFinish();
         const Clock::time_point drawn = Clock::now();
-        std::vector<uint8_t> pixels = readBackBuffer(options.width, options.height);
+        std::vector<uint8_t> pixels = platform::readBackBuffer(options.width, options.height);
         readBackMs += msBetween(drawn, Clock::now());
         renderMs += msBetween(frameStart, drawn);
         if (!queue.push(std::move(pixels))) {

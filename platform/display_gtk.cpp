@@ -1,4 +1,4 @@
-#include "platform/gtk_display.h"
+#include "platform/display_gtk.h"
 
 #include <gtk/gtk.h>
 

@@ -1,6 +1,6 @@
-#include "app/gallery.h"
+#include "offline/gallery.h"
 
-#include "app/offscreen.h"
+#include "offline/offscreen.h"
 #include "app/timeline.h"
 #include "core/png_file.h"
 

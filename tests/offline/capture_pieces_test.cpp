@@ -2,9 +2,9 @@
 // between the renderer and the encoder, the frame times and counts, the file
 // written before renaming, the frames replayed before a late first frame and
 // the clock started at a later show time.
-#include "app/bounded_queue.h"
-#include "app/capture.h"
-#include "app/offscreen.h"
+#include "offline/capture/bounded_queue.h"
+#include "offline/capture/capture.h"
+#include "offline/offscreen.h"
 #include "app/timeline.h"
 #include "platform/clock.h"
 

@@ -1,6 +1,6 @@
 // The --inspect mode: runs the JPEG or 3DS reader on one file and prints what
 // it read.
-#include "app/inspect.h"
+#include "offline/inspect.h"
 
 #include "assets/jpeg_reader.h"
 #include "assets/model3ds.h"

@@ -24,31 +24,9 @@ bool loadOffscreenShow();
 // Returns drawFrame's result.
 int renderFrameAt(SceneTime t);
 
-// Show time of frame number `frame` of a run at fixed steps of
-// 1 / framesPerSecond seconds from `from` (from a frame counter, so there is
-// no rounding drift over the show).
-SceneTime fixedStepTime(float from, long frame, float framesPerSecond);
-
-// The last step of a fixed-step run from show time 0 whose local time in a
-// scene starting at `start` (t - start, as the scene computes it) is below
-// `local`.
-SceneTime lastStepBefore(float start, float local, float framesPerSecond);
-
-// Replays the GL state the live show would carry into the frame at t: the
-// first frame of every scene up to t; for a scene that holds what it computed
-// up to a moment (TimelineScene::holdsFrom) and t past it, the last step
-// before that moment; then the frame one step before t. That is the live
-// show's state only for a show that has drawn nothing since it was loaded:
-// the scenes set their lasting state in their first frame only once, so a
-// second replay redraws earlier scenes over what the first one set.
+// The timeline's replay of the GL state carried into the frame at t
+// (replayLastingState), drawn through renderFrameAt.
 void replayStateBefore(SceneTime t, float framesPerSecond);
-
-// The same replay through `drawAt` instead of renderFrameAt, for a show on
-// screen that starts late.
-void replayLastingState(SceneTime t, float framesPerSecond, int (*drawAt)(SceneTime));
-
-// The back buffer as RGB rows, top to bottom.
-std::vector<uint8_t> readBackBuffer(int width, int height);
 
 // The whole of a --shot: opens a width x height offscreen window, loads the
 // show, replays the state carried into t, renders the frame at t and reads it

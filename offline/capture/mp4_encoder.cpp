@@ -1,8 +1,8 @@
 // The capture encoder on FFmpeg's libraries: swscale for the colour
 // conversion, libx264 and the native AAC encoder, the MP4 muxer.
-#include "app/capture_encoder.h"
+#include "offline/capture/capture_encoder.h"
 
-#include "app/soundtrack_reader.h"
+#include "offline/capture/soundtrack_reader.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

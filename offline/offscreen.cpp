@@ -1,8 +1,7 @@
-#include "app/offscreen.h"
+#include "offline/offscreen.h"
 
 #include "app/launch_options.h"
 #include "app/loading.h"
-#include "app/show.h"
 #include "app/show_directory.h"
 #include "app/timeline.h"
 #include "render/view.h"
@@ -10,9 +9,6 @@
 #include "platform/message_box.h"
 #include "platform/video.h"
 
-#include <GL/gl.h>
-
-#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -42,12 +38,12 @@ bool openOffscreen(int width, int height) {
         return false;
     }
     if (!platform::createContext()) {
-        releaseWindow();
+        platform::releaseWindow();
         report("Failed to create rendering context.");
         return false;
     }
     if (!platform::makeContextCurrent()) {
-        releaseWindow();
+        platform::releaseWindow();
         report("Failed to make current rendering context.");
         return false;
     }
@@ -77,63 +73,8 @@ int renderFrameAt(SceneTime t) {
     return drawFrame();
 }
 
-SceneTime fixedStepTime(float from, long frame, float framesPerSecond) {
-    return static_cast<float>(from + static_cast<double>(frame) * (1.0 / framesPerSecond));
-}
-
-SceneTime lastStepBefore(float start, float local, float framesPerSecond) {
-    long frame = static_cast<long>(std::floor((static_cast<double>(start) + local) * framesPerSecond));
-    // The scene compares its own float local time, so the bound is checked
-    // the same way, step by step around the estimate.
-    while (frame > 0 && fixedStepTime(0.0f, frame, framesPerSecond) - start >= local) {
-        --frame;
-    }
-    while (fixedStepTime(0.0f, frame + 1, framesPerSecond) - start < local) {
-        ++frame;
-    }
-    return fixedStepTime(0.0f, frame, framesPerSecond);
-}
-
-void replayLastingState(SceneTime t, float framesPerSecond, int (*drawAt)(SceneTime)) {
-    const TimelineScene* scenes = timelineScenes();
-    float lastReplayed = -1.0f;
-    for (int i = 0; i < kSceneCount && scenes[i].start < t; ++i) {
-        const TimelineScene& scene = scenes[i];
-        drawAt(scene.start);
-        lastReplayed = scene.start;
-        // A scene that keeps what its frames computed up to some moment (the
-        // finale's stopped camera) gets the last step before that moment too.
-        if (scene.holdsFrom > 0.0f && t - scene.start >= scene.holdsFrom) {
-            const SceneTime held = lastStepBefore(scene.start, scene.holdsFrom, framesPerSecond);
-            if (held > lastReplayed && held < t) {
-                drawAt(held);
-                lastReplayed = held;
-            }
-        }
-    }
-    const float previous = t - 1.0f / framesPerSecond;
-    if (previous > lastReplayed && previous >= 0.0f) {
-        drawAt(previous);
-    }
-}
-
 void replayStateBefore(SceneTime t, float framesPerSecond) {
     replayLastingState(t, framesPerSecond, renderFrameAt);
-}
-
-std::vector<uint8_t> readBackBuffer(int width, int height) {
-    std::vector<uint8_t> bottomUp(static_cast<size_t>(width) * height * 3);
-    glFinish();
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
-    std::vector<uint8_t> topDown(bottomUp.size());
-    const size_t stride = static_cast<size_t>(width) * 3;
-    for (int row = 0; row < height; ++row) {
-        std::copy_n(bottomUp.data() + static_cast<size_t>(height - 1 - row) * stride, stride,
-                    topDown.data() + static_cast<size_t>(row) * stride);
-    }
-    return topDown;
 }
 
 bool renderShot(SceneTime t, int width, int height, float framesPerSecond, std::vector<uint8_t>& rgb) {
@@ -146,7 +87,7 @@ bool renderShot(SceneTime t, int width, int height, float framesPerSecond, std::
     }
     replayStateBefore(t, framesPerSecond);
     renderFrameAt(t);
-    rgb = readBackBuffer(width, height);
+    rgb = platform::readBackBuffer(width, height);
     closeOffscreen();
     return true;
 }
@@ -156,7 +97,7 @@ void closeOffscreen() {
         freeDemo();
         showLoaded = false;
     }
-    releaseWindow();
+    platform::releaseWindow();
     platform::shutdownVideo();
     platform::useRealCounter();
 }

@@ -1,4 +1,4 @@
-#include "app/soundtrack_reader.h"
+#include "offline/capture/soundtrack_reader.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

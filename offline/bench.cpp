@@ -1,6 +1,6 @@
-#include "app/bench.h"
+#include "offline/bench.h"
 
-#include "app/offscreen.h"
+#include "offline/offscreen.h"
 #include "app/timeline.h"
 
 #include <GL/gl.h>

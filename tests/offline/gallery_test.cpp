@@ -1,6 +1,6 @@
 // The contact sheet of one frame per scene: its layout from known frames, and
 // the program's sheet against --shot frames of the same times.
-#include "app/gallery.h"
+#include "offline/gallery.h"
 #include "app/timeline.h"
 #include "support/test_files.h"
 

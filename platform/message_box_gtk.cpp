@@ -1,6 +1,6 @@
 #include "platform/message_box.h"
 
-#include "platform/gtk_display.h"
+#include "platform/display_gtk.h"
 
 #include <gtk/gtk.h>
 

@@ -85,6 +85,9 @@ int main(int argc, char** argv) {
         return runSetupOnly();
     case RunMode::Help:
         std::fputs(usageText(), stdout);
+        if (!videoCaptureAvailable()) {
+            std::fputs(kNoCaptureNote, stdout);
+        }
         return 0;
     case RunMode::Version:
         std::printf("velmorrow %s\n", VELMORROW_VERSION);

@@ -9,3 +9,12 @@
 // Runs the offline mode the command line names (any mode but Show,
 // SetupOnly, Help and Version); returns the process exit code.
 int runOfflineMode(const CommandLine& options);
+
+// False in a build without video capture (no FFmpeg), where --render only
+// says so and exits with status 2.
+bool videoCaptureAvailable();
+
+// What --help adds in such a build.
+constexpr const char* kNoCaptureNote =
+    "This build has no video capture: --render says so and exits with status 2.\n"
+    "The Linux build of Velmorrow captures the show to video.\n";

@@ -3,9 +3,7 @@
 #include "offline/offscreen.h"
 #include "app/timeline.h"
 #include "core/png_file.h"
-
-#include <sys/wait.h>
-#include <unistd.h>
+#include "platform/child_process.h"
 
 #include <cstdio>
 
@@ -26,53 +24,13 @@ const GalleryFrame kFrames[kGalleryFrames] = {
 // Sheet background, dark grey.
 constexpr uint8_t kBackground = 40;
 
-// Writes all of data to fd; false on error.
-bool writeAll(int fd, const uint8_t* data, size_t size) {
-    while (size > 0) {
-        const ssize_t n = write(fd, data, size);
-        if (n <= 0) {
-            return false;
-        }
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
-// The frame at t rendered in a child process and sent back through a pipe.
+// The frame at t rendered in a child process, which starts with none of the
+// state that rendering earlier frames left in this one.
 bool renderInChild(const CommandLine& options, float t, std::vector<uint8_t>& rgb) {
-    int fds[2];
-    if (pipe(fds) != 0) {
-        return false;
-    }
-    const pid_t child = fork();
-    if (child < 0) {
-        close(fds[0]);
-        close(fds[1]);
-        return false;
-    }
-    if (child == 0) {
-        close(fds[0]);
-        std::vector<uint8_t> pixels;
-        const bool ok = renderShot(t, options.width, options.height, options.fps, pixels) &&
-                        writeAll(fds[1], pixels.data(), pixels.size());
-        close(fds[1]);
-        _exit(ok ? 0 : 1);
-    }
-    close(fds[1]);
-    rgb.clear();
-    uint8_t buffer[65536];
-    for (;;) {
-        const ssize_t n = read(fds[0], buffer, sizeof buffer);
-        if (n <= 0) {
-            break;
-        }
-        rgb.insert(rgb.end(), buffer, buffer + n);
-    }
-    close(fds[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
+    const auto render = [&options, t](std::vector<uint8_t>& pixels) {
+        return renderShot(t, options.width, options.height, options.fps, pixels);
+    };
+    return platform::runInChildProcess(render, rgb) &&
            rgb.size() == static_cast<size_t>(options.width) * options.height * 3;
 }
 
@@ -116,6 +74,11 @@ GallerySheet composeGallery(const std::vector<std::vector<uint8_t>>& frames, int
 int runGallery(const CommandLine& options) {
     if (options.height < 2 * kLetterboxBar + 2 || options.width < 2) {
         std::fprintf(stderr, "velmorrow: --gallery needs frames taller than the two %d-pixel bars\n", kLetterboxBar);
+        return 1;
+    }
+    if (!platform::childProcessesAvailable()) {
+        std::fprintf(stderr, "velmorrow: --gallery renders each frame in a copy of the process, which this "
+                             "system cannot make; the Linux build draws the sheet\n");
         return 1;
     }
     std::vector<std::vector<uint8_t>> frames(kGalleryFrames);

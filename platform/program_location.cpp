@@ -4,8 +4,9 @@
 
 namespace platform {
 
-// SDL asks the system (/proc/self/exe on Linux) and returns the directory
-// with a trailing separator, which is dropped here.
+// SDL asks the system (/proc/self/exe on Linux, the module's file name on
+// Windows) and returns the directory with a trailing separator ('/' or '\\'),
+// which is dropped here.
 std::string programDirectory() {
     char* base = SDL_GetBasePath();
     if (base == nullptr) {
@@ -13,7 +14,7 @@ std::string programDirectory() {
     }
     std::string directory = base;
     SDL_free(base);
-    while (directory.size() > 1 && directory.back() == '/') {
+    while (directory.size() > 1 && (directory.back() == '/' || directory.back() == '\\')) {
         directory.pop_back();
     }
     return directory;

@@ -1,13 +1,12 @@
 #include "platform/video.h"
 
 #include "platform/message_box.h"
+#include "platform/video_system.h"
 
 #include <SDL.h>
 #include <GL/gl.h>
 
 #include <algorithm>
-#include <csignal>
-#include <initializer_list>
 #include <cstdlib>
 #include <cstring>
 
@@ -25,32 +24,6 @@ bool windowIsFullscreen = false;  // the window was made for a display-mode chan
 // Undoes a display-mode change however the process ends.
 void restoreAtExit() {
     restoreDisplayMode();
-}
-
-// Ctrl+C or a kill during the show: restore the desktop first, then die of the
-// same signal so the caller sees the usual status.
-void restoreOnSignal(int signalNumber) {
-    restoreDisplayMode();
-    std::signal(signalNumber, SIG_DFL);
-    std::raise(signalNumber);
-}
-
-void installRestoreHandlers() {
-    static bool installed = false;
-    if (installed) {
-        return;
-    }
-    installed = true;
-    std::atexit(restoreAtExit);
-    for (int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGSEGV, SIGABRT, SIGFPE}) {
-        std::signal(signalNumber, restoreOnSignal);
-    }
-}
-
-bool hasDisplayEnvironment() {
-    const char* x11 = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return (x11 && *x11) || (wayland && *wayland);
 }
 
 // A display mode of exactly width x height, preferring one of colorDepth bits
@@ -98,9 +71,11 @@ bool initVideo(VideoTarget target) {
         return true;
     }
     if (target == VideoTarget::Offscreen) {
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        if (const char* driver = offscreenVideoDriver()) {
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+        }
     } else {
-        if (!hasDisplayEnvironment()) {
+        if (!systemHasDisplay()) {
             return false;
         }
         // A user's SDL_VIDEODRIVER=offscreen or dummy would play the show invisibly.
@@ -119,7 +94,11 @@ bool initVideo(VideoTarget target) {
         return false;
     }
     videoStarted = true;
-    installRestoreHandlers();
+    static bool guarded = false;
+    if (!guarded) {
+        guarded = true;
+        restoreOnAbnormalExit(restoreAtExit);
+    }
     return true;
 }
 

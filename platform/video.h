@@ -13,7 +13,7 @@ namespace platform {
 // How the video layer is started.
 enum class VideoTarget {
     Screen,     // a real X11 or Wayland display; fails without one
-    Offscreen,  // SDL's offscreen driver: GL without any display (frames, tests)
+    Offscreen,  // GL without a visible window (frames, tests): SDL's offscreen driver, or a hidden window
 };
 
 // Starts SDL's video subsystem. With VideoTarget::Screen it fails when there

@@ -10,6 +10,7 @@
 #include "core/show_time.h"
 #include "render/camera_path.h"
 #include "render/draw_helpers.h"
+#include "render/gl_enums.h"
 #include "render/fades.h"
 #include "render/skybox.h"
 #include "render/view.h"

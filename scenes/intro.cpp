@@ -12,6 +12,7 @@
 #include "assets/texture.h"
 #include "render/camera_path.h"
 #include "render/draw_helpers.h"
+#include "render/gl_enums.h"
 #include "render/skybox.h"
 #include "scenes/intro_math.h"
 #include "scenes/shared_resources.h"

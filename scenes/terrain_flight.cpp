@@ -9,6 +9,7 @@
 #include "assets/texture.h"
 #include "render/camera_path.h"
 #include "render/draw_helpers.h"
+#include "render/gl_enums.h"
 #include "render/height_terrain.h"
 #include "render/skybox.h"
 #include "scenes/landscape.h"

@@ -1,5 +1,6 @@
 #include "offline/capture/capture.h"
 
+#include "app/offline_modes.h"
 #include "offline/capture/bounded_queue.h"
 #include "offline/capture/capture_encoder.h"
 #include "offline/offscreen.h"
@@ -157,6 +158,10 @@ long captureFrameCount(float from, float to, int fpsNum, int fpsDen) {
 
 std::string capturePartialPath(const std::string& target) {
     return target + ".partial";
+}
+
+bool videoCaptureAvailable() {
+    return true;
 }
 
 int runRender(const CommandLine& options) {

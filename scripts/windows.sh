@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Builds the Windows release on Debian 12: dist/velmorrow-VERSION-win64.zip
+# with velmorrow.exe, data/, music.mp3, README.txt and LICENSE.txt.
+#
+#  1. The Linux build (build/, as ./run.sh makes it): the content generator's
+#     pictures, models and music, and the tool that writes the setup dialog's
+#     resource script.
+#  2. The Windows libraries, cross-built from Debian's sources into a cache
+#     (scripts/windows-libs.sh; minutes the first time, seconds after).
+#  3. The Windows program, cross-built from the same sources with mingw-w64
+#     into build-windows/, its content copied from the Linux build.
+#  4. The zip, from a staging folder in dist/.
+# Progress goes to stderr; the last line on stdout is the zip's path.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+host_build="$root/build"
+build="$root/build-windows"
+started=$SECONDS
+say() { echo "windows: $* ($((SECONDS - started)) s)" >&2; }
+
+"$root/scripts/setup.sh" show >&2
+cmake --build "$host_build" --parallel "$(nproc)" --target velmorrow-dialog-resource >&2
+say "the Linux build and its content are ready"
+
+prefix=$("$root/scripts/windows-libs.sh" | tail -n 1)
+[ -d "$prefix" ] || { echo "windows: scripts/windows-libs.sh gave no library prefix" >&2; exit 1; }
+say "libraries in $prefix"
+
+cmake -S "$root" -B "$build" \
+  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
+  -DCMAKE_PREFIX_PATH="$prefix" \
+  -DCMAKE_BUILD_TYPE=Release \
+  -DVELMORROW_HOST_BUILD="$host_build" >&2
+cmake --build "$build" --parallel "$(nproc)" >&2
+say "velmorrow.exe built"
+
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+name="velmorrow-$version-win64"
+stage="$root/dist/$name"
+zip_file="$root/dist/$name.zip"
+rm -rf "$stage" "$zip_file"
+mkdir -p "$stage"
+cp "$build/show/velmorrow.exe" "$stage/"
+cp -r "$host_build/show/data" "$stage/data"
+cp "$host_build/show/music.mp3" "$stage/"
+# Windows users read text files with CR LF line ends.
+sed 's/$/\r/' "$root/packaging/windows/README.txt" >"$stage/README.txt"
+sed 's/$/\r/' "$root/LICENSE" >"$stage/LICENSE.txt"
+# The same files give the same zip: names sorted, times from the last commit,
+# no extra attributes.
+export TZ=UTC
+stamp=$(git -C "$root" log -1 --format=%cd --date=format-local:%Y%m%d%H%M.%S 2>/dev/null || date +%Y%m%d%H%M.%S)
+find "$stage" -exec touch -h -t "$stamp" {} +
+(cd "$root/dist" && find "$name" -print | LC_ALL=C sort | zip -q -X -@ "$zip_file")
+say "$(basename "$zip_file"): $(stat -c %s "$zip_file") bytes"
+echo "$zip_file"

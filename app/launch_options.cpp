@@ -29,6 +29,8 @@ void decodeLaunchOptions(uint32_t options, DisplaySettings& settings) {
 // ---------------------------------------------------------------------------
 namespace {
 
+// The dialog's resource id in the Windows program.
+constexpr int kSetupDialogResource = 101;
 constexpr int kIdLow = 1000;
 constexpr int kIdMedium = 1001;
 constexpr int kIdHigh = 1002;
@@ -42,7 +44,7 @@ constexpr int kIdWindowed = 1008;
 const platform::DialogTemplate& setupDialogTemplate() {
     using platform::ControlKind;
     static const platform::DialogTemplate dialog{
-        "Setup", 168, 103,
+        kSetupDialogResource, "Setup", 168, 103,
         {
             {platform::kCommandOk, ControlKind::DefaultPushButton, "&OK", 104, 16, 57, 19, false},
             {platform::kCommandCancel, ControlKind::PushButton, "&Skip Demo", 104, 40, 57, 14, false},

@@ -1,4 +1,7 @@
-// A modal dialog built from a template of controls, on GTK 3.
+// A modal dialog built from a template of controls: on GTK 3 it is built
+// from the template at run time; on Windows it is a real dialog resource,
+// written from the same template at build time (platform/dialog_resource.h)
+// and compiled into the program.
 //
 // The template mirrors a classic dialog resource: controls with numeric ids,
 // captions with '&' mnemonics, positions and sizes in dialog units. One unit
@@ -26,6 +29,10 @@ struct DialogControl {
 };
 
 struct DialogTemplate {
+    // The dialog resource's id in the program, where the system shows dialogs
+    // from compiled resources (Windows); GTK builds the dialog from this
+    // template and ignores it.
+    int resourceId;
     const char* title;
     int width, height;  // dialog units
     std::vector<DialogControl> controls;
@@ -69,12 +76,14 @@ int dialogUnitsToPixelsY(int units, DialogBaseUnits base);
 
 // Builds the dialog without showing it and returns the captions of the
 // controls whose natural width is more than their box allows (a caption that
-// would run past its box or be cut). Returns {"no display"} when there is no
-// display to measure fonts on.
+// would run past its box or be cut). When the dialog cannot be built, returns
+// one entry that says why ({"no display"} when there is no display to measure
+// fonts on).
 std::vector<std::string> dialogCaptionsThatOverflow(const DialogTemplate& dialogTemplate);
 
 // Shows the dialog modally until the procedure ends it; returns the value
-// given to endDialog, or kDialogUnavailable when there is no display.
+// given to endDialog, or kDialogUnavailable when no dialog can be shown (no
+// display, or on Windows no such dialog resource in the program).
 int runModalDialog(const DialogTemplate& dialogTemplate, const DialogProcedure& procedure);
 
 }  // namespace platform

@@ -253,10 +253,6 @@ int naturalCaptionWidth(const DialogControl& control, GtkWidget* widget) {
 
 }  // namespace
 
-int dialogUnitsToPixelsX(int units, DialogBaseUnits base) { return (units * base.x + 2) / 4; }
-
-int dialogUnitsToPixelsY(int units, DialogBaseUnits base) { return (units * base.y + 4) / 8; }
-
 std::vector<std::string> dialogCaptionsThatOverflow(const DialogTemplate& dialogTemplate) {
     if (!openGtkDisplay()) {
         return {"no display"};

@@ -85,7 +85,7 @@ TEST(SetupDialog, EveryCaptionFitsItsBox) {
 TEST(SetupDialog, ACaptionWiderThanItsBoxIsReported) {
     using platform::ControlKind;
     const platform::DialogTemplate cramped{
-        "Cramped", 120, 60,
+        0, "Cramped", 120, 60,
         {
             {1, ControlKind::CheckBox, "&A long caption in a tiny box", 4, 4, 20, 10, false},
             {2, ControlKind::CheckBox, "&Ok", 4, 20, 100, 10, false},

@@ -1,0 +1,157 @@
+#!/usr/bin/env bash
+# The Windows program as its users get it (the release zip), run under Wine
+# in the X server test.sh provides, driven by real key presses.
+#
+#   wine_test.sh ZIP LINUX_PROGRAM WINE_PREFIX CASE
+#
+# Cases:
+#   frames          --shot at one time in each scene, held against the Linux
+#                   program's frame at the same time (PSNR at least 35 dB)
+#   dialog_keys     --setup-only: the keyboard's choices decode as on Linux
+#   skip, escape    "&Skip Demo" (Alt+S) and Escape end the program with 0
+#                   before any window of the show exists
+#   windowed        OK with "&Windowed": the show's window, Escape ends it
+#                   with 0
+#   fullscreen      OK as it stands (fullscreen, music on): Xvfb has no
+#                   other display mode, so the "Error" box says the display
+#                   settings could not be changed; dismissed, the program ends
+#                   with 0
+#   damaged         a damaged picture: the "Error" box with "Failed to init.",
+#                   dismissed, the program ends with 0
+#   to_the_end      --start 375, the dialog answered: the show plays to its
+#                   end and the program ends by itself with 0
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../e2e/lib.sh"
+zip_file=$1
+linux_program=$2
+prefix=$3
+case_name=$4
+need_display
+command -v wine >/dev/null || fail "wine is not installed (scripts/windows-packages.txt lists it)"
+
+scratch=$(mktemp -d)
+trap 'wineserver -k >/dev/null 2>&1; rm -rf "$scratch"' EXIT
+# One Wine prefix for all cases (made by the first, about 15 s); no audio
+# device here, so SDL plays the music into its dummy driver.
+export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" SDL_AUDIODRIVER=dummy
+if [ ! -f "$prefix/system.reg" ]; then
+  wineboot -i >/dev/null 2>&1 || fail "wineboot could not make the prefix $prefix"
+  wineserver -w
+fi
+
+(cd "$scratch" && unzip -q "$zip_file") || fail "cannot unpack $zip_file"
+show=$(echo "$scratch"/velmorrow-*-win64)
+[ -f "$show/velmorrow.exe" ] || fail "no velmorrow.exe in $zip_file"
+out="$scratch/out.txt"
+
+# Starts the program under Wine in the show folder with the arguments given.
+start_program() {
+  (cd "$show" && exec wine ./velmorrow.exe "$@") >"$out" 2>&1 &
+  pid=$!
+}
+
+# Waits for the Setup dialog and prints its window id; fails with what the
+# program said when none appears.
+setup_dialog() {
+  local wid
+  wid=$(wait_for_window 60 --name '^Setup$') || true
+  [ -n "$wid" ] || fail "no Setup dialog appeared (output: $(cat "$out"))"
+  echo "$wid"
+}
+
+# Fails unless the program ended with status 0 within $1 seconds.
+expect_exit_zero() {
+  wait_for_exit "$pid" "$1"
+  [ "$status" = 0 ] || fail "exit status $status, expected 0 (output: $(cat "$out"))"
+}
+
+# Fails when a window of the show was ever seen while the program ran for up
+# to $1 seconds (it must end from the dialog without one).
+expect_no_show_window_until_exit() {
+  local limit=$1 waited=0
+  while kill -0 "$pid" 2>/dev/null; do
+    [ "$(count_windows --name '^Velmorrow$')" = 0 ] || fail "the show's window appeared"
+    [ "$waited" -lt $((limit * 5)) ] || break
+    sleep 0.2
+    waited=$((waited + 1))
+  done
+}
+
+# Waits for the "Error" box, dismisses it with Return and checks the message
+# the program printed with it.
+dismiss_error_box() {
+  local message=$1 wid
+  wid=$(wait_for_window 120 --name '^Error$') || true
+  [ -n "$wid" ] || fail "no Error box appeared (output: $(cat "$out"))"
+  grep -qF "$message" "$out" || fail "the program did not report \"$message\" (output: $(cat "$out"))"
+  focus_window "$wid" && xdotool key Return
+}
+
+case "$case_name" in
+frames)
+  times=(20 60 110 145 190 240 300 370)
+  for t in "${times[@]}"; do
+    (cd "$show" && wine ./velmorrow.exe --shot "$t" "$scratch/windows_$t.png") >"$out" 2>&1 ||
+      fail "--shot $t under Wine failed: $(cat "$out")"
+    "$linux_program" --shot "$t" "$scratch/linux_$t.png" >/dev/null 2>&1 || fail "--shot $t on Linux failed"
+  done
+  python3 "$here/compare_frames.py" 35 "$scratch" "${times[@]}"
+  exit $?
+  ;;
+dialog_keys)
+  start_program --setup-only
+  wid=$(setup_dialog)
+  send_keys_to_dialog "$wid" alt+h alt+3 alt+u alt+w Return
+  expect_exit_zero 30
+  got=$(tr -d '\r' <"$out")
+  [ "$got" = "ok 1024x768 32 bit windowed silent" ] || fail "the dialog's choices decoded as '$got'"
+  ;;
+skip | escape)
+  start_program
+  wid=$(setup_dialog)
+  if [ "$case_name" = skip ]; then send_keys_to_dialog "$wid" alt+s; else send_keys_to_dialog "$wid" Escape; fi
+  expect_no_show_window_until_exit 30
+  expect_exit_zero 5
+  ;;
+windowed)
+  start_program
+  wid=$(setup_dialog)
+  send_keys_to_dialog "$wid" alt+u alt+w Return
+  show_window=$(wait_for_window 120 --name '^Velmorrow$') || fail "no show window (output: $(cat "$out"))"
+  sleep 3
+  kill -0 "$pid" 2>/dev/null || fail "the show ended by itself (output: $(cat "$out"))"
+  focus_window "$show_window" && xdotool key Escape
+  expect_exit_zero 60
+  ;;
+fullscreen)
+  start_program
+  wid=$(setup_dialog)
+  send_keys_to_dialog "$wid" Return
+  dismiss_error_box "Failed to change display settings."
+  expect_exit_zero 60
+  ;;
+damaged)
+  # A picture whose bytes are not a JPEG any more: the reader refuses it at
+  # start-up (a merely cut one still decodes, with a warning).
+  picture=$(find "$show/data" -name '*.jpg' | LC_ALL=C sort | head -n 1)
+  printf 'no longer a picture' >"$picture"
+  start_program
+  wid=$(setup_dialog)
+  send_keys_to_dialog "$wid" alt+u alt+w Return
+  dismiss_error_box "Failed to init."
+  expect_exit_zero 60
+  ;;
+to_the_end)
+  start_program --start 375
+  wid=$(setup_dialog)
+  send_keys_to_dialog "$wid" alt+w Return
+  wait_for_window 120 --name '^Velmorrow$' >/dev/null || fail "no show window (output: $(cat "$out"))"
+  # Six seconds of show are left; loading comes first.
+  expect_exit_zero 180
+  ;;
+*)
+  fail "unknown case $case_name"
+  ;;
+esac
+echo "PASS: $case_name"

@@ -4,6 +4,7 @@
 #include "app/offline_modes.h"
 #include "app/show.h"
 #include "app/show_directory.h"
+#include "platform/console.h"
 #include "platform/memory.h"
 
 #include <cstdio>
@@ -67,6 +68,7 @@ void prepareShowDirectory(CommandLine& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::useStartingConsole();
     platform::keepFrameBuffersResident();
     const std::vector<std::string> args(argv + 1, argv + argc);
     CommandLine options;

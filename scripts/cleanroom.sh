@@ -195,6 +195,11 @@ make_root() {
   mount -t devpts -o newinstance,ptmxmode=0666 devpts "$dir/dev/pts" 2>/dev/null \
     || mount --bind /dev/pts "$dir/dev/pts"
   mount -t tmpfs -o mode=1777 shm "$dir/dev/shm"
+  # The Windows libraries, cross-built from Debian's sources by the tests'
+  # first run and kept between runs (scripts/windows-libs.sh keys them by
+  # their versions): a run builds them only when they changed.
+  mkdir -p "$cache/windows-libs" "$dir/var/cache/velmorrow/windows-libs"
+  mount --bind "$cache/windows-libs" "$dir/var/cache/velmorrow/windows-libs"
 }
 
 # Keeps the packages a root downloaded for the next run.

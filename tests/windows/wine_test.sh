@@ -18,8 +18,14 @@
 #                   with 0
 #   damaged         a damaged picture: the "Error" box with "Failed to init.",
 #                   dismissed, the program ends with 0
-#   to_the_end      --start 375, the dialog answered: the show plays to its
-#                   end and the program ends by itself with 0
+#   no_sound_device music on where Windows has no sound device: the "Error"
+#                   box with "Failed to init."; dismissed, the program ends
+#                   with 0 (with music off, the windowed case plays without
+#                   any sound device)
+#   to_the_end      --start 375, the dialog answered with music on: the show
+#                   plays to its end, its music through Windows's audio (Wine's
+#                   driver on ALSA's null device, which discards what it
+#                   plays), and the program ends by itself with 0
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../e2e/lib.sh"
@@ -32,9 +38,18 @@ command -v wine >/dev/null || fail "wine is not installed (scripts/windows-packa
 
 scratch=$(mktemp -d)
 trap 'wineserver -k >/dev/null 2>&1; rm -rf "$scratch"' EXIT
-# One Wine prefix for all cases (made by the first, about 15 s); no audio
-# device here, so SDL plays the music into its dummy driver.
-export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" SDL_AUDIODRIVER=dummy
+# One Wine prefix for all cases (made by the first, about 15 s). This machine
+# has no sound card: the program gets Windows's audio through Wine's ALSA
+# driver, and a case that plays music gives ALSA a null device (in a home
+# of its own, where ALSA reads its settings), which takes the sound and
+# discards it.
+export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+unset SDL_AUDIODRIVER
+export HOME=$scratch/home
+mkdir -p "$HOME"
+give_sound_device() {
+  printf 'pcm.!default {\n  type null\n}\n' >"$HOME/.asoundrc"
+}
 if [ ! -f "$prefix/system.reg" ]; then
   wineboot -i >/dev/null 2>&1 || fail "wineboot could not make the prefix $prefix"
   wineserver -w
@@ -125,6 +140,7 @@ windowed)
   expect_exit_zero 60
   ;;
 fullscreen)
+  give_sound_device
   start_program
   wid=$(setup_dialog)
   send_keys_to_dialog "$wid" Return
@@ -142,7 +158,15 @@ damaged)
   dismiss_error_box "Failed to init."
   expect_exit_zero 60
   ;;
+no_sound_device)
+  start_program
+  wid=$(setup_dialog)
+  send_keys_to_dialog "$wid" alt+w Return
+  dismiss_error_box "Failed to init."
+  expect_exit_zero 60
+  ;;
 to_the_end)
+  give_sound_device
   start_program --start 375
   wid=$(setup_dialog)
   send_keys_to_dialog "$wid" alt+w Return

@@ -348,7 +348,7 @@ build_sdl2-mixer() {
   # SDL2_mixer writes its .pc file only for a shared build: the static one's,
   # with what its native MIDI needs.
   local version
-  version=$(sed -n 's/^#define SDL_MIXER_\(MAJOR\|MINOR\|PATCH\)LEVEL[ \t]*\([0-9]*\).*/\2/p' \
+  version=$(sed -n 's/^#define SDL_MIXER_\(MAJOR_VERSION\|MINOR_VERSION\|PATCHLEVEL\)[ \t]*\([0-9]*\).*/\2/p' \
     "$stage/include/SDL2/SDL_mixer.h" | paste -sd.)
   cat >"$stage/lib/pkgconfig/SDL2_mixer.pc" <<PC
 prefix=$stage
@@ -404,5 +404,6 @@ rm -f "$stage"/bin/*.exe
 
 rm -rf --one-file-system "$prefix"
 mv "$stage" "$prefix"
+rm -f "$store"/failed-*.log
 say "all built in $((SECONDS - started_all)) s: $prefix ($(du -sh "$prefix" | cut -f1))"
 echo "$prefix"

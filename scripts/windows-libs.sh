@@ -62,7 +62,6 @@ toolchain="$repo/cmake/mingw-w64-x86_64.cmake"
 package_list="$repo/scripts/windows-packages.txt"
 cache=${VELMORROW_CACHE:-/var/cache/velmorrow}
 store="$cache/windows-libs"
-triple=x86_64-w64-mingw32
 # The machine is shared: two jobs at most, at a lower priority.
 jobs=$(nproc)
 [ "$jobs" -le 2 ] || jobs=2
@@ -180,21 +179,30 @@ signed_by_of() {
   esac
 }
 
+# One deb-src line for each Debian package source apt uses (the origin is
+# known once apt has read the registry's Release files).
+deb_src_lines() {
+  apt-get indextargets --format '$(SITE) $(RELEASE) $(COMPONENT) $(SOURCESENTRY)' \
+    'Identifier: Packages' 'Origin: Debian' |
+    sort -u |
+    while read -r site release component entry; do
+      key_file=$(signed_by_of "$entry")
+      if [ -n "$key_file" ]; then
+        echo "deb-src [signed-by=$key_file] $site $release $component"
+      else
+        echo "deb-src $site $release $component"
+      fi
+    done
+}
+
 if [ -z "$(apt-get indextargets --format '$(SITE)' 'Identifier: Sources' 2>/dev/null)" ]; then
   src_list=/etc/apt/sources.list.d/velmorrow-deb-src.list
-  lines=$(
-    apt-get indextargets --format '$(SITE) $(RELEASE) $(COMPONENT) $(SOURCESENTRY)' \
-      'Identifier: Packages' 'Origin: Debian' |
-      sort -u |
-      while read -r site release component entry; do
-        key_file=$(signed_by_of "$entry")
-        if [ -n "$key_file" ]; then
-          echo "deb-src [signed-by=$key_file] $site $release $component"
-        else
-          echo "deb-src $site $release $component"
-        fi
-      done
-  )
+  lines=$(deb_src_lines)
+  if [ -z "$lines" ] && [ "$updated" = 0 ]; then
+    apt_get update -q >&2 || die "apt-get update failed: is Debian's package registry reachable?"
+    updated=1
+    lines=$(deb_src_lines)
+  fi
   [ -n "$lines" ] || die "this machine's apt knows no Debian package source (see /etc/apt/sources.list.d)"
   say "adding Debian's source packages to apt in $src_list:"
   while read -r line; do say "  $line"; done <<<"$lines"
@@ -203,12 +211,21 @@ if [ -z "$(apt-get indextargets --format '$(SITE)' 'Identifier: Sources' 2>/dev/
     echo "$lines"
   } | "${sudo[@]}" tee "$src_list" >/dev/null
   apt_get update -q >&2 || die "apt-get update failed after adding $src_list"
+  updated=1
+fi
+# Source entries that apt has not read yet.
+if [ -z "$(apt-cache showsrc "${source_name[zlib]}" 2>/dev/null)" ] && [ "$updated" = 0 ]; then
+  apt_get update -q >&2 || die "apt-get update failed: is Debian's package registry reachable?"
 fi
 
 # ---------------------------------------------------------------------------
 # The scratch folder; the prefix is moved out of it only when all is built
 # ---------------------------------------------------------------------------
-mkdir -p "$store"
+if ! mkdir -p "$store" 2>/dev/null || [ ! -w "$store" ]; then
+  # The cache folder is root's: the build runs as this user all the same.
+  "${sudo[@]}" mkdir -p "$store"
+  "${sudo[@]}" chown "$(id -u):$(id -g)" "$store"
+fi
 # One build at a time: a second run waits, then finds the first one's prefix.
 exec 9>"$store/.lock"
 if ! flock -n 9; then
@@ -348,7 +365,7 @@ build_sdl2-mixer() {
   # SDL2_mixer writes its .pc file only for a shared build: the static one's,
   # with what its native MIDI needs.
   local version
-  version=$(sed -n 's/^#define SDL_MIXER_\(MAJOR\|MINOR\|PATCH\)LEVEL[ \t]*\([0-9]*\).*/\2/p' \
+  version=$(sed -n 's/^#define SDL_MIXER_\(MAJOR_VERSION\|MINOR_VERSION\|PATCHLEVEL\)[ \t]*\([0-9]*\).*/\2/p' \
     "$stage/include/SDL2/SDL_mixer.h" | paste -sd.)
   cat >"$stage/lib/pkgconfig/SDL2_mixer.pc" <<PC
 prefix=$stage
@@ -404,5 +421,6 @@ rm -f "$stage"/bin/*.exe
 
 rm -rf --one-file-system "$prefix"
 mv "$stage" "$prefix"
+rm -f "$store"/failed-*.log
 say "all built in $((SECONDS - started_all)) s: $prefix ($(du -sh "$prefix" | cut -f1))"
 echo "$prefix"

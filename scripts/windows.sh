@@ -26,11 +26,19 @@ prefix=$("$root/scripts/windows-libs.sh" | tail -n 1)
 [ -d "$prefix" ] || { echo "windows: scripts/windows-libs.sh gave no library prefix" >&2; exit 1; }
 say "libraries in $prefix"
 
+# A configuration made with other libraries (or one that failed) keeps their
+# paths in its cache: start afresh unless the last configuration succeeded
+# with these.
+libraries_mark="$build/velmorrow-libraries.txt"
+if [ "$(cat "$libraries_mark" 2>/dev/null)" != "$prefix" ]; then
+  rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles" "$libraries_mark"
+fi
 cmake -S "$root" -B "$build" \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
   -DCMAKE_PREFIX_PATH="$prefix" \
   -DCMAKE_BUILD_TYPE=Release \
   -DVELMORROW_HOST_BUILD="$host_build" >&2
+echo "$prefix" >"$libraries_mark"
 cmake --build "$build" --parallel "$(nproc)" >&2
 say "velmorrow.exe built"
 

@@ -1,16 +1,14 @@
-#include "platform/message_box.h"
+#include "platform/message_box_system.h"
 
 #include "platform/display_gtk.h"
 
 #include <gtk/gtk.h>
 
-#include <cstdio>
 #include <cstdlib>
 
 namespace platform {
 
 namespace {
-bool messageBoxesEnabled = true;
 
 // A box can only appear where a real display exists.
 bool displayAvailable() {
@@ -20,14 +18,8 @@ bool displayAvailable() {
 }
 }  // namespace
 
-void setMessageBoxesEnabled(bool enabled) {
-    messageBoxesEnabled = enabled;
-}
-
-void showErrorBox(const char* text, MessageIcon icon) {
-    std::fprintf(stderr, "%s\n", text);
-    std::fflush(stderr);
-    if (!messageBoxesEnabled || !displayAvailable()) {
+void showSystemErrorBox(const char* text, MessageIcon icon) {
+    if (!displayAvailable()) {
         return;
     }
     // GTK rather than SDL's own box: SDL's depends on an external helper

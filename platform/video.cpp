@@ -7,6 +7,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 
@@ -24,6 +25,26 @@ bool windowIsFullscreen = false;  // the window was made for a display-mode chan
 // Undoes a display-mode change however the process ends.
 void restoreAtExit() {
     restoreDisplayMode();
+}
+
+// Ctrl+C or a kill during the show: restore the desktop first, then die of the
+// same signal so the caller sees the usual status.
+void restoreOnSignal(int signalNumber) {
+    restoreDisplayMode();
+    std::signal(signalNumber, SIG_DFL);
+    std::raise(signalNumber);
+}
+
+void installRestoreHandlers() {
+    static bool installed = false;
+    if (installed) {
+        return;
+    }
+    installed = true;
+    std::atexit(restoreAtExit);
+    for (int signalNumber : signalsThatEndTheProcess()) {
+        std::signal(signalNumber, restoreOnSignal);
+    }
 }
 
 // A display mode of exactly width x height, preferring one of colorDepth bits
@@ -94,11 +115,7 @@ bool initVideo(VideoTarget target) {
         return false;
     }
     videoStarted = true;
-    static bool guarded = false;
-    if (!guarded) {
-        guarded = true;
-        restoreOnAbnormalExit(restoreAtExit);
-    }
+    installRestoreHandlers();
     return true;
 }
 

@@ -2,23 +2,8 @@
 
 #include <csignal>
 #include <cstdlib>
-#include <initializer_list>
 
 namespace platform {
-
-namespace {
-
-void (*restoreDisplay)() = nullptr;
-
-// Ctrl+C or a kill during the show: restore the desktop first, then die of the
-// same signal so the caller sees the usual status.
-void restoreOnSignal(int signalNumber) {
-    restoreDisplay();
-    std::signal(signalNumber, SIG_DFL);
-    std::raise(signalNumber);
-}
-
-}  // namespace
 
 // An X11 or Wayland session names its display in the environment.
 bool systemHasDisplay() {
@@ -32,12 +17,10 @@ const char* offscreenVideoDriver() {
     return "offscreen";
 }
 
-void restoreOnAbnormalExit(void (*restore)()) {
-    restoreDisplay = restore;
-    std::atexit(restore);
-    for (int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGSEGV, SIGABRT, SIGFPE}) {
-        std::signal(signalNumber, restoreOnSignal);
-    }
+// Ctrl+C, a kill, a closed terminal, or a crash.
+const std::vector<int>& signalsThatEndTheProcess() {
+    static const std::vector<int> signals{SIGINT, SIGTERM, SIGHUP, SIGSEGV, SIGABRT, SIGFPE};
+    return signals;
 }
 
 }  // namespace platform

@@ -1,8 +1,10 @@
 // What the video layer asks of the system beneath SDL: whether there is a
-// screen to show a window on, and a last chance to restore the display when
-// the process ends abnormally. One implementation per system
-// (video_linux.cpp, video_win32.cpp).
+// screen to show a window on, the driver for frames without one, and the
+// signals after which the display must still be restored. One
+// implementation per system (video_linux.cpp, video_win32.cpp).
 #pragma once
+
+#include <vector>
 
 namespace platform {
 
@@ -13,9 +15,8 @@ bool systemHasDisplay();
 // system's own driver does it in a hidden window.
 const char* offscreenVideoDriver();
 
-// Makes `restore` run however the process ends: at a normal exit and on the
-// signals that end it (after which the process still dies of that signal, so
-// the caller sees the usual status).
-void restoreOnAbnormalExit(void (*restore)());
+// The signals that end the process and that the video layer catches to
+// restore the desktop's display mode first.
+const std::vector<int>& signalsThatEndTheProcess();
 
 }  // namespace platform

@@ -7,6 +7,8 @@
 # Cases:
 #   frames          --shot at one time in each scene, held against the Linux
 #                   program's frame at the same time (PSNR at least 35 dB)
+#   command_line    --version and --help answer; --render says this build has
+#                   no video capture and exits with status 2, writing nothing
 #   dialog_keys     --setup-only: the keyboard's choices decode as on Linux
 #   skip, escape    "&Skip Demo" (Alt+S) and Escape end the program with 0
 #                   before any window of the show exists
@@ -113,6 +115,18 @@ frames)
   done
   python3 "$here/compare_frames.py" 35 "$scratch" "${times[@]}"
   exit $?
+  ;;
+command_line)
+  (cd "$show" && wine ./velmorrow.exe --version) >"$out" 2>&1 || fail "--version failed: $(cat "$out")"
+  grep -qE '^velmorrow [0-9]+\.[0-9]+\.[0-9]+' "$out" || fail "--version printed: $(cat "$out")"
+  (cd "$show" && wine ./velmorrow.exe --help) >"$out" 2>&1 || fail "--help failed: $(cat "$out")"
+  grep -qF -- "--shot T FILE.png" "$out" || fail "--help lists no --shot: $(cat "$out")"
+  grep -qF "This build has no video capture" "$out" || fail "--help does not say there is no capture"
+  status=0
+  (cd "$show" && wine ./velmorrow.exe --render "$scratch/clip.mp4") >"$out" 2>&1 || status=$?
+  [ "$status" = 2 ] || fail "--render exited with $status, expected 2 (output: $(cat "$out"))"
+  grep -qF "no video capture" "$out" || fail "--render did not say why: $(cat "$out")"
+  [ -z "$(find "$scratch" -maxdepth 1 -name 'clip.mp4*')" ] || fail "--render left a file behind"
   ;;
 dialog_keys)
   start_program --setup-only

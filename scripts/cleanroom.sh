@@ -224,8 +224,15 @@ builder=${roots[-1]}
 project="$builder/src/velmorrow"
 mkdir -p "$project"
 git -C "$repo" archive HEAD | tar -x -C "$project"
-if [ -d "$repo/../shared" ]; then
-  cp -a "$repo/../shared" "$builder/src/shared"
+# shared/ lies beside the repository, or beside the one a scratch clone was
+# made from (git clone . /tmp/ci-check), as the build itself looks for it.
+shared_dir="$repo/../shared"
+if [ ! -d "$shared_dir" ]; then
+  origin=$(git -C "$repo" remote get-url origin 2>/dev/null || true)
+  [ -n "$origin" ] && [ -d "$origin/../shared" ] && shared_dir="$origin/../shared"
+fi
+if [ -d "$shared_dir" ]; then
+  cp -a "$shared_dir" "$builder/src/shared"
 fi
 say "committed tree $(git -C "$repo" rev-parse --short HEAD) in $project"
 

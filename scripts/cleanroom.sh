@@ -6,7 +6,8 @@
 # error, no warning); then it is installed with apt into a second fresh root,
 # where a user plays it from a login shell (a frame and a one-second clip from
 # /, a frame from a folder holding another program's data/) and it is removed
-# without a trace.
+# without a trace. Last, the same commit is built again in another folder,
+# later, and must give the same package byte for byte.
 #
 # The root is built once with debootstrap (variant minbase) from the Debian
 # registry this machine's apt uses and kept as a tarball of the pristine root
@@ -310,3 +311,26 @@ in_root "$player" / bash -c '
   done < /root/velmorrow.files
   exit $left'
 say "the package installed, played from / and left nothing behind ($((SECONDS - started)) s)"
+
+# ---------------------------------------------------------------------------
+# The package again: the same commit exported to another folder and built in
+# another build directory, minutes later, under another umask and time zone,
+# without the tests. The two packages must be the same byte for byte; when
+# they are not, every file inside that differs is named, with how.
+# ---------------------------------------------------------------------------
+started=$SECONDS
+again="$builder/src/again/velmorrow"
+mkdir -p "$again"
+git -C "$repo" archive HEAD | tar -x -C "$again"
+say "the package again: /src/again/velmorrow built in /src/again/build (umask 002, TZ=UTC-14)"
+if ! in_root "$builder" /src/again/velmorrow bash -c 'umask 002 && export TZ=UTC-14 &&
+    cmake -S . -B ../build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORROW_BUILD_TESTS=OFF &&
+    cmake --build ../build --parallel "$(nproc)" && cd ../build && cpack -G DEB' >"$builder/src/again/log" 2>&1; then
+  tail -n 30 "$builder/src/again/log" >&2
+  die "the second build of the package failed (log above)"
+fi
+name=$(basename "$deb")
+[ -f "$builder/src/again/build/$name" ] || die "the second build made no $name"
+in_root "$builder" / python3 /src/velmorrow/scripts/compare_debs.py "/src/velmorrow/build/$name" "/src/again/build/$name" \
+  || die "two builds of commit $(git -C "$repo" rev-parse --short HEAD) made different packages"
+say "the second build made the same package ($((SECONDS - started)) s)"

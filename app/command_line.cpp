@@ -68,7 +68,7 @@ const char* usageText() {
            "--render writes FILE.mp4 beside a temporary file and renames it when done;\n"
            "Ctrl+C ends it early with a shorter, playable video.\n"
            "\n"
-           "data/ and music.mp3 are read from the first of these that has a data/ folder: the\n"
+           "data/ and music.mp3 are read from the first of these with the show's data/: the\n"
            "working directory, the program's own directory, and the installed data of the\n"
            "program's prefix (PREFIX/share/velmorrow for PREFIX/bin/velmorrow,\n"
            "PREFIX/share/games/velmorrow for PREFIX/games/velmorrow).\n";

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -13,11 +14,10 @@ namespace {
 ShowDirectorySearch lastSearch;
 bool searched = false;
 
-// True when dir holds a folder named data.
-bool holdsData(const std::string& dir) {
-    std::error_code error;
-    return !dir.empty() && fs::is_directory(fs::path(dir) / "data", error);
-}
+// The first model and the first picture that start-up loads (the intro's
+// chamfered cube and its environment map): a data/ folder holding both is
+// this show's. A folder that lacks one could not start the show anyway.
+const char* const kFirstLoadedFiles[] = {"chamfer.3ds", "env_chamfer.jpg"};
 
 // True when both names lead to the same directory.
 bool sameDirectory(const std::string& a, const std::string& b) {
@@ -36,6 +36,25 @@ bool alreadyLookedIn(const ShowDirectorySearch& search, const std::string& dir) 
 }
 
 }  // namespace
+
+// Checked by status alone (links followed), so that nothing in data/ is
+// opened before start-up opens it.
+bool holdsShowData(const std::string& directory) {
+    if (directory.empty()) {
+        return false;
+    }
+    const fs::path data = fs::path(directory) / "data";
+    std::error_code error;
+    if (!fs::is_directory(data, error)) {
+        return false;
+    }
+    for (const char* name : kFirstLoadedFiles) {
+        if (!fs::is_regular_file(data / name, error)) {
+            return false;
+        }
+    }
+    return true;
+}
 
 // PREFIX/bin -> PREFIX/share/velmorrow, PREFIX/games -> PREFIX/share/games/velmorrow.
 std::string installedDataDirectory(const std::string& programDirectory) {
@@ -65,7 +84,7 @@ ShowDirectorySearch findShowDirectory(const std::string& workingDirectory, const
             continue;
         }
         search.lookedIn.push_back(candidate);
-        if (holdsData(candidate)) {
+        if (holdsShowData(candidate)) {
             search.found = true;
             search.directory = candidate;
             break;
@@ -74,14 +93,20 @@ ShowDirectorySearch findShowDirectory(const std::string& workingDirectory, const
     return search;
 }
 
-// "velmorrow: no data/ folder in A or in B or in C", every directory looked in.
+// "velmorrow: no data/ folder in A or in B or in C holds the show's
+// chamfer.3ds and env_chamfer.jpg", every directory looked in.
 std::string missingDataMessage(const ShowDirectorySearch& search) {
     std::string message = "velmorrow: no data/ folder";
+    if (search.lookedIn.empty()) {
+        return message + ": neither the working directory nor the program's directory is known";
+    }
     for (size_t i = 0; i < search.lookedIn.size(); ++i) {
         message += (i == 0 ? " in " : " or in ") + search.lookedIn[i];
     }
-    if (search.lookedIn.empty()) {
-        message += ": neither the working directory nor the program's directory is known";
+    message += " holds the show's ";
+    const size_t count = std::size(kFirstLoadedFiles);
+    for (size_t i = 0; i < count; ++i) {
+        message += std::string(i == 0 ? "" : i + 1 == count ? " and " : ", ") + kFirstLoadedFiles[i];
     }
     return message;
 }

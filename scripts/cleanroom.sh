@@ -2,8 +2,12 @@
 # Runs the two commands of the README on a fresh, minimal Debian 12 root, as a
 # new user would: ./run.sh --shot 60 f.png (the frame must show the terrain
 # flight) and then ./test.sh. The exit status is theirs. When they pass, the
-# .deb that the build makes is installed with apt into a second fresh root,
-# plays from / (a frame and a one-second clip) and is removed without a trace.
+# .deb that the build makes must pass Debian's checker (lintian --pedantic: no
+# error, no warning); then it is installed with apt into a second fresh root,
+# where a user plays it from a login shell (a frame and a one-second clip from
+# /, a frame from a folder holding another program's data/) and it is removed
+# without a trace. Last, the same commit is built again in another folder,
+# later, and must give the same package byte for byte.
 #
 # The root is built once with debootstrap (variant minbase) from the Debian
 # registry this machine's apt uses and kept as a tarball of the pristine root
@@ -253,8 +257,9 @@ say "./test.sh exited with $status ($((SECONDS - started)) s)"
 [ "$status" = 0 ] || exit "$status"
 
 # ---------------------------------------------------------------------------
-# The package: built in the builder's root, installed with apt into a second
-# fresh root that has none of the build's packages, played from /, removed
+# The package: built in the builder's root and checked by lintian there,
+# installed with apt into a second fresh root that has none of the build's
+# packages, played by a user, removed
 # ---------------------------------------------------------------------------
 started=$SECONDS
 say "cpack -G DEB"
@@ -262,7 +267,14 @@ in_root "$builder" /src/velmorrow/build cpack -G DEB >/dev/null
 debs=("$project"/build/velmorrow_*_amd64.deb)
 [ -f "${debs[0]}" ] || die "cpack made no velmorrow_*_amd64.deb"
 deb=${debs[0]}
-say "$(basename "$deb"): $(stat -c %s "$deb") bytes"
+say "$(basename "$deb"): $(stat -c %s "$deb") bytes, sha256 $(sha256sum "$deb" | cut -d' ' -f1)"
+
+# Debian's checker, installed by ./test.sh (scripts/test-packages.txt): any
+# error or warning fails the run; info and pedantic tags are shown.
+say "lintian --pedantic $(basename "$deb")"
+in_root "$builder" /src/velmorrow/build lintian --pedantic --display-info --fail-on error,warning "$(basename "$deb")" \
+  2> >(grep -v 'running with root privileges is not recommended' >&2) \
+  || die "lintian found errors or warnings in $(basename "$deb")"
 
 make_root
 player=${roots[-1]}
@@ -272,11 +284,27 @@ in_root "$player" /root env DEBIAN_FRONTEND=noninteractive apt-get update -q >/d
 in_root "$player" /root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "./$(basename "$deb")" >/dev/null
 in_root "$player" / dpkg-query -W -f='installed: ${Package} ${Version}, ${Installed-Size} KiB\n' velmorrow
 
-say "velmorrow --shot 60 /root/f.png and --render /root/clip.mp4 --from 60 --to 61, from /"
-in_root "$player" / velmorrow --shot 60 /root/f.png
-python3 "$repo/scripts/check_frame.py" terrain "$player/root/f.png"
-in_root "$player" / velmorrow --render /root/clip.mp4 --from 60 --to 61 2>/dev/null
-python3 "$repo/scripts/check_clip.py" "$player/root/clip.mp4" 1
+# A user plays it, from a login shell: Debian's PATH for users has /usr/games,
+# where the package puts the program.
+in_root "$player" / useradd --create-home --shell /bin/bash player
+home="$player/home/player"
+as_player() {
+  in_root "$player" / runuser --login player --command "$1"
+}
+say "as a user: $(as_player 'command -v velmorrow')"
+say "velmorrow --shot 60 ~/f.png and --render ~/clip.mp4 --from 60 --to 61, from /"
+as_player 'cd / && velmorrow --shot 60 ~/f.png'
+python3 "$repo/scripts/check_frame.py" terrain "$home/f.png"
+as_player 'cd / && velmorrow --render ~/clip.mp4 --from 60 --to 61 2>/dev/null'
+python3 "$repo/scripts/check_clip.py" "$home/clip.mp4" 1
+
+# Started from a folder that holds some other program's data/, the program
+# passes it over and plays the installed show: the same frame as from /.
+say "velmorrow --shot 60 other.png, from a folder with an unrelated data/"
+as_player 'mkdir -p ~/other/data/levels && echo "[player]" > ~/other/data/settings.ini &&
+  echo map > ~/other/data/levels/one.map && cd ~/other && velmorrow --shot 60 other.png'
+cmp "$home/f.png" "$home/other/other.png" \
+  || die "from a folder with an unrelated data/, the frame is not the installed show's"
 
 # Removal leaves none of the package's files, and none of its folders that
 # no other package owns.
@@ -295,3 +323,26 @@ in_root "$player" / bash -c '
   done < /root/velmorrow.files
   exit $left'
 say "the package installed, played from / and left nothing behind ($((SECONDS - started)) s)"
+
+# ---------------------------------------------------------------------------
+# The package again: the same commit exported to another folder and built in
+# another build directory, minutes later, under another umask and time zone,
+# without the tests. The two packages must be the same byte for byte; when
+# they are not, every file inside that differs is named, with how.
+# ---------------------------------------------------------------------------
+started=$SECONDS
+again="$builder/src/again/velmorrow"
+mkdir -p "$again"
+git -C "$repo" archive HEAD | tar -x -C "$again"
+say "the package again: /src/again/velmorrow built in /src/again/build (umask 002, TZ=UTC-14)"
+if ! in_root "$builder" /src/again/velmorrow bash -c 'umask 002 && export TZ=UTC-14 &&
+    cmake -S . -B ../build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORROW_BUILD_TESTS=OFF &&
+    cmake --build ../build --parallel "$(nproc)" && cd ../build && cpack -G DEB' >"$builder/src/again/log" 2>&1; then
+  tail -n 30 "$builder/src/again/log" >&2
+  die "the second build of the package failed (log above)"
+fi
+name=$(basename "$deb")
+[ -f "$builder/src/again/build/$name" ] || die "the second build made no $name"
+in_root "$builder" / python3 /src/velmorrow/scripts/compare_debs.py "/src/velmorrow/build/$name" "/src/again/build/$name" \
+  || die "two builds of commit $(git -C "$repo" rev-parse --short HEAD) made different packages"
+say "the second build made the same package ($((SECONDS - started)) s)"

@@ -176,12 +176,17 @@ TEST_P(RenderFailure, SaysWhyExitsAndLeavesNoFile) {
     fs::create_directories(scratch / "out");
     std::string directory = VELMORROW_SHOW_DIR;
     if (std::string(c.showDirectory) != "show") {
-        // A show directory with one part missing: no data files, or no music.
+        // A show directory with one part missing: the data files after the
+        // first two (those two mark data/ as the show's, so the program
+        // stays there instead of going on to its own), or the music.
         directory = (scratch / "show").string();
         fs::create_directories(directory);
         if (std::string(c.showDirectory) == "empty") {
             fs::copy_file(fs::path(VELMORROW_SHOW_DIR) / "music.mp3", fs::path(directory) / "music.mp3");
             fs::create_directories(fs::path(directory) / "data");
+            for (const char* first : {"chamfer.3ds", "env_chamfer.jpg"}) {
+                fs::copy_file(fs::path(VELMORROW_SHOW_DIR) / "data" / first, fs::path(directory) / "data" / first);
+            }
         } else {
             fs::create_directory_symlink(fs::path(VELMORROW_SHOW_DIR) / "data", fs::path(directory) / "data");
         }

@@ -56,8 +56,14 @@ sed 's/$/\r/' "$root/packaging/windows/README.txt" >"$stage/README.txt"
 sed 's/$/\r/' "$root/LICENSE" >"$stage/LICENSE.txt"
 # The same files give the same zip: names sorted, times from the last commit,
 # no extra attributes.
+# The last commit's time: stamped into cmake/source_date.txt by git archive,
+# or asked of git in a clone.
 export TZ=UTC
-stamp=$(git -C "$root" log -1 --format=%cd --date=format-local:%Y%m%d%H%M.%S 2>/dev/null || date +%Y%m%d%H%M.%S)
+epoch=$(tr -d '[:space:]' <"$root/cmake/source_date.txt")
+case "$epoch" in
+'' | *[!0-9]*) epoch=$(git -C "$root" log -1 --format=%ct 2>/dev/null || date +%s) ;;
+esac
+stamp=$(date -d "@$epoch" +%Y%m%d%H%M.%S)
 find "$stage" -exec touch -h -t "$stamp" {} +
 (cd "$root/dist" && find "$name" -print | LC_ALL=C sort | zip -q -X -@ "$zip_file")
 say "$(basename "$zip_file"): $(stat -c %s "$zip_file") bytes"

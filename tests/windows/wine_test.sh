@@ -57,7 +57,7 @@ if [ ! -f "$prefix/system.reg" ]; then
   wineserver -w
 fi
 
-(cd "$scratch" && unzip -q "$zip_file") || fail "cannot unpack $zip_file"
+python3 -m zipfile -e "$zip_file" "$scratch" || fail "cannot unpack $zip_file"
 show=$(echo "$scratch"/velmorrow-*-win64)
 [ -f "$show/velmorrow.exe" ] || fail "no velmorrow.exe in $zip_file"
 out="$scratch/out.txt"

@@ -11,10 +11,11 @@ trap 'rm -f "$out"' EXIT
 
 if [ "$case_name" = nodisplay ]; then
   # No display at all: the dialog cannot show, the defaults apply, and the
-  # window cannot be created; the program says so, hints at --shot and exits 0.
+  # window cannot be created; the program says so, hints at --shot and exits
+  # 1, a failure.
   env -u DISPLAY -u WAYLAND_DISPLAY "$program" >"$out" 2>&1
   status=$?
-  [ "$status" = 0 ] || fail "exit status $status"
+  [ "$status" = 1 ] || fail "exit status $status, expected 1"
   grep -qx "Failed to create window." "$out" || { cat "$out"; fail "no 'Failed to create window.'"; }
   grep -q -- "--shot" "$out" || fail "no hint about --shot"
   echo "PASS: nodisplay"
@@ -38,7 +39,7 @@ timeline)
   ;;
 initfail)
   # A show directory without its data: the window opens, loading fails, the
-  # window is released and one "Error" box says so; OK ends the program with 0.
+  # window is released and one "Error" box says so; OK ends the program with 1.
   empty=$(mktemp -d)
   cp "$program" "$empty/"
   (cd "$empty" && exec ./velmorrow) >"$out" 2>&1 &
@@ -55,7 +56,7 @@ initfail)
   send_keys_to_dialog "$box" Return
   wait_for_exit "$pid" 30
   rm -rf "$empty"
-  [ "$status" = "0" ] || fail "exit status $status, expected 0"
+  [ "$status" = "1" ] || fail "exit status $status, expected 1"
   grep -qx "Failed to init." "$out" || { cat "$out"; fail "no 'Failed to init.' on stderr"; }
   echo "PASS: initfail"
   exit 0

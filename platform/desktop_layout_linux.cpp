@@ -1,3 +1,4 @@
+// The X screen's layout read and put back through Xlib and Xrandr.
 #include "platform/desktop_layout_linux.h"
 
 #include <X11/Xlib.h>

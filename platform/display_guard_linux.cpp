@@ -1,3 +1,5 @@
+// The display guard on Linux: a process started with posix_spawn, a socket
+// pair as the link, and the X screen's layout through RandR.
 #include "platform/display_guard.h"
 
 #include "platform/desktop_layout_linux.h"

@@ -1,3 +1,4 @@
+// No display guard on Windows: the system undoes the mode change itself.
 #include "platform/display_guard.h"
 
 namespace platform {

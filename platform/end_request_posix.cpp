@@ -1,3 +1,4 @@
+// End requests on POSIX signals, through sigaction.
 #include "platform/end_request.h"
 
 #include <csignal>

@@ -1,3 +1,4 @@
+// End requests on the C runtime's signals (Ctrl+C, Ctrl+Break).
 #include "platform/end_request.h"
 
 #include <csignal>

@@ -1,5 +1,6 @@
 #include "platform/video.h"
 
+#include "platform/gl_api.h"
 #include "platform/message_box.h"
 #include "platform/video_system.h"
 
@@ -21,6 +22,7 @@ bool videoStarted = false;
 bool displayModeChanged = false;
 bool cursorHidden = false;
 bool windowIsFullscreen = false;  // the window was made for a display-mode change
+bool glApiStarted = false;        // the drawing calls are ready on the context
 
 // Undoes a display-mode change however the process ends.
 void restoreAtExit() {
@@ -143,7 +145,7 @@ bool requestPixelFormat(int colorDepth) {
             return false;
         }
     }
-    return true;
+    return requestGlApi();
 }
 
 bool findDisplayMode(int width, int height, int colorDepth) {
@@ -195,8 +197,15 @@ bool createContext() {
     return context != nullptr;
 }
 
+// Binds the context; the first time, the drawing calls are readied on it.
 bool makeContextCurrent() {
-    return window && context && SDL_GL_MakeCurrent(window, context) == 0;
+    if (!window || !context || SDL_GL_MakeCurrent(window, context) != 0) {
+        return false;
+    }
+    if (!glApiStarted) {
+        glApiStarted = startGlApi();
+    }
+    return glApiStarted;
 }
 
 void drawableSize(int& width, int& height) {
@@ -259,11 +268,19 @@ bool releaseContextBinding() {
     if (!context) {
         return true;
     }
+    if (glApiStarted) {
+        stopGlApi();
+        glApiStarted = false;
+    }
     return SDL_GL_MakeCurrent(window, nullptr) == 0;
 }
 
 bool deleteContext() {
     if (context) {
+        if (glApiStarted) {
+            stopGlApi();
+            glApiStarted = false;
+        }
         SDL_GL_DeleteContext(context);
         context = nullptr;
     }

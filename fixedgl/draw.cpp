@@ -107,8 +107,9 @@ void attributeConstant(GLuint location, float x, float y, float z, float w) {
     es.VertexAttrib4fv(location, value);
 }
 
-// The triangles of the gathered immediate-mode vertices: quads split as the
-// driver splits them with the last vertex provoking, (0 1 3) and (1 2 3).
+// The triangles of the gathered immediate-mode vertices: each quad split
+// along its 0-2 diagonal into (0 1 2) and (0 2 3), as Mesa splits it, so
+// colours that vary across a quad interpolate the same way.
 std::vector<Vertex> gatheredTriangles() {
     if (layer.primitive != GL_QUADS) {
         const size_t whole = layer.gathered.size() / 3 * 3;
@@ -118,7 +119,7 @@ std::vector<Vertex> gatheredTriangles() {
     triangles.reserve(layer.gathered.size() / 4 * 6);
     for (size_t q = 0; q + 3 < layer.gathered.size(); q += 4) {
         const Vertex* v = &layer.gathered[q];
-        for (const int corner : {0, 1, 3, 1, 2, 3}) {
+        for (const int corner : {0, 1, 2, 0, 2, 3}) {
             triangles.push_back(v[corner]);
         }
     }

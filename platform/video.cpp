@@ -1,6 +1,7 @@
 #include "platform/video.h"
 
 #include "platform/display_guard.h"
+#include "platform/gl_api.h"
 #include "platform/message_box.h"
 #include "platform/video_system.h"
 
@@ -21,6 +22,7 @@ bool videoStarted = false;
 bool displayModeChanged = false;
 bool cursorHidden = false;
 bool windowIsFullscreen = false;  // the window was made for a display-mode change
+bool glApiStarted = false;        // the drawing calls are ready on the context
 
 // Undoes a display-mode change on every way out through exit(). Signals are
 // the caller's (end_request.h); a process that dies without exit() leaves it
@@ -137,7 +139,7 @@ bool requestPixelFormat(int colorDepth) {
             return false;
         }
     }
-    return true;
+    return requestGlApi();
 }
 
 bool findDisplayMode(int width, int height, int colorDepth) {
@@ -191,8 +193,15 @@ bool createContext() {
     return context != nullptr;
 }
 
+// Binds the context; the first time, the drawing calls are readied on it.
 bool makeContextCurrent() {
-    return window && context && SDL_GL_MakeCurrent(window, context) == 0;
+    if (!window || !context || SDL_GL_MakeCurrent(window, context) != 0) {
+        return false;
+    }
+    if (!glApiStarted) {
+        glApiStarted = startGlApi();
+    }
+    return glApiStarted;
 }
 
 void drawableSize(int& width, int& height) {
@@ -256,11 +265,19 @@ bool releaseContextBinding() {
     if (!context) {
         return true;
     }
+    if (glApiStarted) {
+        stopGlApi();
+        glApiStarted = false;
+    }
     return SDL_GL_MakeCurrent(window, nullptr) == 0;
 }
 
 bool deleteContext() {
     if (context) {
+        if (glApiStarted) {
+            stopGlApi();
+            glApiStarted = false;
+        }
         SDL_GL_DeleteContext(context);
         context = nullptr;
     }

@@ -7,8 +7,9 @@ defaults (640x480 fullscreen, music on SDL's dummy audio driver).
     display_guard_test.py PROGRAM CASE
 
 Cases:
-  kills    SIGKILL five times at random moments once the mode is changed,
-           then SIGSEGV, SIGQUIT and SIGTERM once each
+  kills    SIGKILL five times at random moments once the mode is changed
+           (within 2 s of it: the settling, loading, the first frames), then
+           SIGSEGV, SIGQUIT, SIGTERM, SIGINT and SIGHUP once each
   startup  SIGTERM fifty times at random moments from the dialog's answer
            to the first frames (loading, the mode change)
   normal   Escape ends the show with 0 and the show reaps its guard itself;
@@ -98,7 +99,6 @@ class Harness:
             raise Failure(f"the desktop is not at 1024x768:\n{self.desktop}")
         if not re.search(r"^\s+640x480 ", self.desktop, re.M):
             raise Failure(f"the screen offers no 640x480 mode:\n{self.desktop}")
-        self.rows = []
 
     def x(self, *command, timeout=30):
         """Runs an X client on the test's display; its output."""
@@ -215,7 +215,6 @@ class Harness:
         if os.path.exists(first):
             os.remove(first)
         show = self.start_show(first)
-        guard_seen = False
         try:
             self.answer_dialog("Return")
             moment(show, time.monotonic())
@@ -353,7 +352,8 @@ def run(program, case_name, scratch):
             print(f"PASS: normal (first frame {took:.2f} s after the answer)")
             return
         if case_name == "kills":
-            for signal_number in [signal.SIGKILL] * 5 + [signal.SIGSEGV, signal.SIGQUIT, signal.SIGTERM]:
+            for signal_number in [signal.SIGKILL] * 5 + [signal.SIGSEGV, signal.SIGQUIT, signal.SIGTERM,
+                                                          signal.SIGINT, signal.SIGHUP]:
                 rows.append(harness.signal_run(signal_number, after_mode_change(harness, 2.0)))
             if not all(row[1] for row in rows):
                 raise Failure("a signal came before the mode changed")

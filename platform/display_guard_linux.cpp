@@ -143,7 +143,9 @@ void startDisplayGuard() {
     }
     pid_t process = -1;
     const bool spawned = link[1] >= 0 && spawnGuard(link[1], process);
-    close(link[1]);
+    if (link[1] >= 0) {
+        close(link[1]);
+    }
     if (!spawned) {
         close(link[0]);
         return;

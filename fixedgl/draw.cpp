@@ -107,15 +107,17 @@ void attributeConstant(GLuint location, float x, float y, float z, float w) {
     es.VertexAttrib4fv(location, value);
 }
 
-// The triangles of the gathered immediate-mode vertices: each quad split
-// along its 0-2 diagonal into (0 1 2) and (0 2 3), as Mesa splits it, so
-// colours that vary across a quad interpolate the same way.
-std::vector<Vertex> gatheredTriangles() {
+// The triangles of the gathered immediate-mode vertices, in `triangles`
+// (reused from draw to draw): each quad split along its 0-2 diagonal into
+// (0 1 2) and (0 2 3), as Mesa splits it, so colours that vary across a quad
+// interpolate the same way.
+void gatherTriangles(std::vector<Vertex>& triangles) {
+    triangles.clear();
     if (layer.primitive != GL_QUADS) {
         const size_t whole = layer.gathered.size() / 3 * 3;
-        return std::vector<Vertex>(layer.gathered.begin(), layer.gathered.begin() + static_cast<long>(whole));
+        triangles.assign(layer.gathered.begin(), layer.gathered.begin() + static_cast<long>(whole));
+        return;
     }
-    std::vector<Vertex> triangles;
     triangles.reserve(layer.gathered.size() / 4 * 6);
     for (size_t q = 0; q + 3 < layer.gathered.size(); q += 4) {
         const Vertex* v = &layer.gathered[q];
@@ -123,7 +125,6 @@ std::vector<Vertex> gatheredTriangles() {
             triangles.push_back(v[corner]);
         }
     }
-    return triangles;
 }
 
 // Bytes from the first vertex to the end of vertex `last` of a client array.
@@ -146,7 +147,8 @@ void forgetStreamBuffers() {
 }
 
 void drawGathered() {
-    const std::vector<Vertex> triangles = gatheredTriangles();
+    static std::vector<Vertex> triangles;
+    gatherTriangles(triangles);
     if (triangles.empty()) {
         return;
     }
@@ -182,7 +184,8 @@ void drawArrayElements(GLsizei count, const uint32_t* indices) {
             total += (arrayBytes(*arrays[a], last) + 3) / 4 * 4;
         }
     }
-    std::vector<unsigned char> staging(total);
+    static std::vector<unsigned char> staging;
+    staging.resize(total);
     for (int a = 0; a < 3; ++a) {
         if (arrays[a]->enabled) {
             std::memcpy(staging.data() + offsets[a], arrays[a]->pointer, arrayBytes(*arrays[a], last));

@@ -170,13 +170,14 @@ def main():
         libraries = [from_source(*entry) for entry in arguments.source]
         libraries += [from_installed(package) for package in arguments.installed]
         text = notices(libraries)
+        # Written whole or not at all: a release is never made with half a file.
+        output = pathlib.Path(arguments.output)
+        partial = output.with_name(output.name + ".partial")
+        partial.write_text(text, encoding="utf-8")
+        partial.replace(output)
     except (MissingNotice, OSError) as problem:
         print(f"third_party_notices: {problem}", file=sys.stderr)
         return 1
-    output = pathlib.Path(arguments.output)
-    partial = output.with_name(output.name + ".partial")
-    partial.write_text(text, encoding="utf-8")
-    partial.replace(output)
     print(f"third_party_notices: {output}: {len(libraries)} libraries, {len(text)} characters", file=sys.stderr)
     return 0
 

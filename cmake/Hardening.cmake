@@ -13,10 +13,12 @@ if(WIN32 OR CMAKE_CXX_FLAGS MATCHES "-fsanitize")
   return()
 endif()
 
-# A position-independent program: -fPIE for every object, -pie for the link.
-include(CheckPIESupported)
-check_pie_supported(LANGUAGES C CXX)
-set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+# A position-independent program: -fPIE for every object, -pie for the link
+# (Debian's compiler does so by default; said here for any other). Not
+# CMake's POSITION_INDEPENDENT_CODE, which compiles the static libraries with
+# -fPIC: slower code in a program that links them, for no gain.
+add_compile_options(-fPIE)
+add_link_options(-pie)
 
 # _FORTIFY_SOURCE needs the optimiser: a Debug build (-O0) would only warn.
 add_compile_definitions($<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=2>)

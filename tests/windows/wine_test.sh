@@ -133,6 +133,9 @@ command_line)
   [ -z "$(find "$scratch" -maxdepth 1 -name 'clip.mp4*')" ] || fail "--render left a file behind"
   ;;
 unicode_paths)
+  # Wine spells Unix file names in the locale's encoding: UTF-8, as on a
+  # Debian desktop (a bare root may have no locale set).
+  export LC_ALL=C.UTF-8
   home_of_release="$scratch/Données"
   started_in="$scratch/Старт"
   mv "$show" "$home_of_release" && mkdir "$started_in" || fail "cannot make the folders"

@@ -4,12 +4,13 @@
 # at start-up, and a position-independent program. lintian checks the
 # package's program for them.
 #
-# Not for the Windows cross build (mingw-w64 would need libssp beside the
-# program) and not for a sanitizer build, which checks memory its own way
+# Only for a Linux program: not for the Windows cross build (mingw-w64 would
+# need libssp beside the program) nor a WebAssembly one (its linker knows no
+# -z now), and not for a sanitizer build, which checks memory its own way
 # (AddressSanitizer does not support _FORTIFY_SOURCE).
 include_guard(GLOBAL)
 
-if(WIN32 OR CMAKE_CXX_FLAGS MATCHES "-fsanitize")
+if(NOT CMAKE_SYSTEM_NAME STREQUAL "Linux" OR CMAKE_CXX_FLAGS MATCHES "-fsanitize")
   return()
 endif()
 

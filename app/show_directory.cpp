@@ -16,7 +16,14 @@ namespace {
 // path made from one, or written back into one, is converted as UTF-8, not
 // by the C locale (which on Windows would garble a name like "Données").
 fs::path pathOf(const std::string& utf8) {
-    return fs::u8path(utf8);
+    try {
+        return fs::u8path(utf8);
+    } catch (const fs::filesystem_error&) {
+        // Not UTF-8: a Windows older than the manifest's code page (before
+        // 10 version 1903) passes its own. Taken byte by byte, Latin-1 names
+        // still come out right, and the program goes on instead of ending.
+        return fs::path(utf8);
+    }
 }
 
 ShowDirectorySearch lastSearch;

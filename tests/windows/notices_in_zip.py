@@ -128,6 +128,9 @@ def main():
         print(__doc__, file=sys.stderr)
         return 2
     zip_path, prefix = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2])
+    if not sys.argv[2] or not (prefix / "velmorrow-windows-libs.txt").is_file():
+        print(f"no library prefix of the cross build at '{sys.argv[2]}' (scripts/windows.sh records it)")
+        return 1
     with zipfile.ZipFile(zip_path) as archive:
         names = [n for n in archive.namelist() if n.endswith("/THIRD-PARTY.txt") and n.count("/") == 1]
         if not names:

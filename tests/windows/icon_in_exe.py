@@ -10,18 +10,27 @@
         from 16 to 256 pixels that the generator drew, each one's pixels
         exactly. Prints each difference and exits 1 on any.
 
+    icon_in_exe.py --self-test PICTURES_DIR
+        Proves the checker: builds tiny programs with windres and
+        x86_64-w64-mingw32-g++-posix, one with the icon packed from the
+        pictures (scripts/windows_icon.py), which must pass, and others with
+        no icon, a size left out or one pixel changed, each of which must fail.
+
 Python's standard library only.
 """
 import pathlib
 import re
+import shutil
 import struct
+import subprocess
 import sys
+import tempfile
 
 here = pathlib.Path(__file__).resolve().parent
 sys.path.insert(0, str(here))
 sys.path.insert(0, str(here.parents[1] / "scripts"))
 from dialog_in_exe import NotReadable, directory_entries, find_entry, resource_section, u16, u32  # noqa: E402
-from windows_icon import PNG_SIGNATURE, NotAnIconPicture, decode_png, read_png  # noqa: E402
+from windows_icon import PNG_SIGNATURE, NotAnIconPicture, decode_png, icon_file, read_png  # noqa: E402
 
 RT_ICON = 3
 RT_GROUP_ICON = 14
@@ -127,7 +136,63 @@ def differences(program, pictures_dir):
     return found
 
 
+def build_program(scratch, name, pictures):
+    """A tiny program whose resources hold the icon of `pictures` (when
+    empty, only another resource)."""
+    main_source = scratch / "main.cpp"
+    main_source.write_text("int main() { return 0; }\n")
+    program = scratch / f"{name}.exe"
+    script = "1 RCDATA { 1 }\n"
+    if pictures:
+        (scratch / f"{name}.ico").write_bytes(icon_file(pictures))
+        script += f'1 ICON "{name}.ico"\n'
+    (scratch / f"{name}.rc").write_text(script)
+    subprocess.run(["x86_64-w64-mingw32-windres", "-I", str(scratch), "-i", str(scratch / f"{name}.rc"),
+                    "-o", str(scratch / f"{name}.res.o")], check=True)
+    subprocess.run(["x86_64-w64-mingw32-g++-posix", "-o", str(program), str(main_source),
+                    str(scratch / f"{name}.res.o")], check=True)
+    return program
+
+
+def self_test(pictures_dir):
+    for tool in ("x86_64-w64-mingw32-windres", "x86_64-w64-mingw32-g++-posix"):
+        if shutil.which(tool) is None:
+            print(f"self-test: {tool} is not installed (Debian: mingw-w64)", file=sys.stderr)
+            return 1
+    pictures = {int(re.fullmatch(r"velmorrow-(\d+)\.png", p.name).group(1)): read_png(p)
+                for p in pathlib.Path(pictures_dir).glob("velmorrow-*.png")}
+    if 16 not in pictures:
+        print(f"self-test: no velmorrow-16.png in {pictures_dir}", file=sys.stderr)
+        return 1
+    whole = list(pictures.values())
+    size, rows = pictures[16]
+    changed = [bytes([rows[8][0] ^ 0xFF]) + rows[8][1:] if i == 8 else row for i, row in enumerate(rows)]
+    cases = [
+        ("the icon as packed", whole, None),
+        ("no icon", [], "RT_GROUP_ICON"),
+        ("the 16 pixel icon left out", [p for p in whole if p[0] != 16], "no 16x16 icon"),
+        ("one pixel changed", [p for p in whole if p[0] != 16] + [(size, changed)], "the 16x16 icon differs"),
+    ]
+    failures = []
+    with tempfile.TemporaryDirectory() as name:
+        scratch = pathlib.Path(name)
+        for index, (what, packed, must_report) in enumerate(cases):
+            found = differences(build_program(scratch, f"case{index}", packed), pictures_dir)
+            if must_report is None and found:
+                failures.append(f"{what}: expected to pass, got {found}")
+            elif must_report is not None and not any(must_report in line for line in found):
+                failures.append(f"{what}: expected {must_report!r}, got {found}")
+    for failure in failures:
+        print(f"self-test: {failure}", file=sys.stderr)
+    if failures:
+        return 1
+    print(f"self-test passed: the packed icon passes, {len(cases) - 1} broken ones fail")
+    return 0
+
+
 def main():
+    if len(sys.argv) == 3 and sys.argv[1] == "--self-test":
+        return self_test(sys.argv[2])
     if len(sys.argv) != 3:
         print(__doc__, file=sys.stderr)
         return 2

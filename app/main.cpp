@@ -50,7 +50,7 @@ bool readsShowData(RunMode mode) {
 // each of them, and each is entered in turn.
 void prepareShowDirectory(CommandLine& options) {
     std::error_code error;
-    const std::string start = std::filesystem::current_path(error).string();
+    const std::string start = std::filesystem::current_path(error).u8string();  // UTF-8, as the arguments
     if (!options.showDirectories.empty()) {
         for (std::string& directory : options.showDirectories) {
             directory = error ? directory : anchorUserPath(directory, start);

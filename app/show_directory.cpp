@@ -11,6 +11,21 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Paths are held as UTF-8 strings, the encoding of the command line, of SDL
+// and (by the Windows program's manifest) of the C runtime's file calls; a
+// path made from one, or written back into one, is converted as UTF-8, not
+// by the C locale (which on Windows would garble a name like "Données").
+fs::path pathOf(const std::string& utf8) {
+    try {
+        return fs::u8path(utf8);
+    } catch (const fs::filesystem_error&) {
+        // Not UTF-8: a Windows older than the manifest's code page (before
+        // 10 version 1903) passes its own. Taken byte by byte, Latin-1 names
+        // still come out right, and the program goes on instead of ending.
+        return fs::path(utf8);
+    }
+}
+
 ShowDirectorySearch lastSearch;
 bool searched = false;
 
@@ -22,7 +37,7 @@ const char* const kFirstLoadedFiles[] = {"chamfer.3ds", "env_chamfer.jpg"};
 // True when both names lead to the same directory.
 bool sameDirectory(const std::string& a, const std::string& b) {
     std::error_code error;
-    return a == b || fs::equivalent(a, b, error);
+    return a == b || fs::equivalent(pathOf(a), pathOf(b), error);
 }
 
 // True when dir is one of those already looked in.
@@ -43,7 +58,7 @@ bool holdsShowData(const std::string& directory) {
     if (directory.empty()) {
         return false;
     }
-    const fs::path data = fs::path(directory) / "data";
+    const fs::path data = pathOf(directory) / "data";
     std::error_code error;
     if (!fs::is_directory(data, error)) {
         return false;
@@ -58,7 +73,7 @@ bool holdsShowData(const std::string& directory) {
 
 // PREFIX/bin -> PREFIX/share/velmorrow, PREFIX/games -> PREFIX/share/games/velmorrow.
 std::string installedDataDirectory(const std::string& programDirectory) {
-    fs::path program = fs::path(programDirectory).lexically_normal();
+    fs::path program = pathOf(programDirectory).lexically_normal();
     if (!program.has_filename()) {
         program = program.parent_path();  // a trailing separator
     }
@@ -67,10 +82,10 @@ std::string installedDataDirectory(const std::string& programDirectory) {
         return "";
     }
     if (program.filename() == "bin") {
-        return (prefix / "share" / "velmorrow").string();
+        return (prefix / "share" / "velmorrow").u8string();
     }
     if (program.filename() == "games") {
-        return (prefix / "share" / "games" / "velmorrow").string();
+        return (prefix / "share" / "games" / "velmorrow").u8string();
     }
     return "";
 }
@@ -113,22 +128,22 @@ std::string missingDataMessage(const ShowDirectorySearch& search) {
 
 // Relative paths are taken from where the user started the program.
 std::string anchorUserPath(const std::string& path, const std::string& startDirectory) {
-    if (path.empty() || fs::path(path).is_absolute()) {
+    if (path.empty() || pathOf(path).is_absolute()) {
         return path;
     }
-    return (fs::path(startDirectory) / path).lexically_normal().string();
+    return (pathOf(startDirectory) / pathOf(path)).lexically_normal().u8string();
 }
 
 // Searches, remembers the search and changes to the directory found.
 bool enterShowDirectory() {
     std::error_code error;
     const fs::path working = fs::current_path(error);
-    lastSearch = findShowDirectory(error ? std::string() : working.string(), platform::programDirectory());
+    lastSearch = findShowDirectory(error ? std::string() : working.u8string(), platform::programDirectory());
     searched = true;
     if (!lastSearch.found) {
         return false;
     }
-    fs::current_path(lastSearch.directory, error);
+    fs::current_path(pathOf(lastSearch.directory), error);
     return !error;
 }
 

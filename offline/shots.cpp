@@ -29,7 +29,7 @@ int runShotsInTurn(const CommandLine& options) {
     for (const std::string& directory : directories) {
         std::error_code error;
         if (!directory.empty()) {
-            std::filesystem::current_path(directory, error);
+            std::filesystem::current_path(std::filesystem::u8path(directory), error);
         }
         for (const CommandLine::Shot& shot : options.shots) {
             ++number;

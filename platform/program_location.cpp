@@ -4,9 +4,9 @@
 
 namespace platform {
 
-// SDL asks the system (/proc/self/exe on Linux, the module's file name on
-// Windows) and returns the directory with a trailing separator ('/' or '\\'),
-// which is dropped here.
+// SDL asks the system (/proc/self/exe on Linux, the module's wide file name
+// on Windows) and returns the directory in UTF-8 with a trailing separator
+// ('/' or '\\'), which is dropped here.
 std::string programDirectory() {
     char* base = SDL_GetBasePath();
     if (base == nullptr) {

@@ -26,9 +26,23 @@
 # into place only when every library is built, so a prefix that exists is
 # complete. The prefix's velmorrow-windows-libs.txt says what it holds.
 #
-# Usage: scripts/windows-libs.sh
+# Each library's notices come from the very source package it was built from:
+# its debian/copyright and the licence files at the top of its tree are kept
+# in the prefix (share/notices/SOURCE/). --notices writes them out as one
+# THIRD-PARTY.txt (scripts/third_party_notices.py), with those of the
+# MinGW-w64 runtime that the program links statically (libgcc, libstdc++,
+# winpthreads, the CRT's startup code) from the cross compiler's packages.
+#
+# A build keeps only the prefixes of the current keys: after it, every other
+# prefix that no run has used for VELMORROW_CACHE_KEEP_DAYS days (default 3)
+# goes, with the scratch folders of runs that were killed. A prefix that a
+# checkout of another commit still uses stays, so two branches do not undo
+# each other's builds.
+#
+# Usage: scripts/windows-libs.sh [--notices FILE]
 #   Progress goes to stderr; the last (only) line on stdout is the prefix.
-# Environment: VELMORROW_CACHE (default /var/cache/velmorrow).
+# Environment: VELMORROW_CACHE (default /var/cache/velmorrow),
+#   VELMORROW_CACHE_KEEP_DAYS (default 3).
 #
 # Using the prefix from our CMake (what the Windows build does):
 #   cmake -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
@@ -58,6 +72,14 @@ set -Eeuo pipefail
 
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 self="$repo/scripts/windows-libs.sh"
+notices_out=""
+while [ $# -gt 0 ]; do
+  case "$1" in
+  --notices) [ $# -ge 2 ] || { echo "windows-libs: --notices needs a file" >&2; exit 2; }
+    notices_out=$2; shift 2 ;;
+  *) echo "usage: scripts/windows-libs.sh [--notices FILE]" >&2; exit 2 ;;
+  esac
+done
 toolchain="$repo/cmake/mingw-w64-x86_64.cmake"
 package_list="$repo/scripts/windows-packages.txt"
 cache=${VELMORROW_CACHE:-/var/cache/velmorrow}
@@ -143,8 +165,46 @@ manifest=$(
 key=$(sha256sum <<<"$manifest" | cut -c1-16)
 prefix="$store/$key"
 
-if [ -f "$prefix/velmorrow-windows-libs.txt" ]; then
+# The toolchain packages whose runtime pieces the program links statically:
+# libgcc and libstdc++ (GCC's runtime library exception), winpthreads and the
+# CRT's startup code (mingw-w64).
+toolchain_packages=(gcc-mingw-w64-x86-64-posix-runtime mingw-w64-x86-64-dev)
+
+# Marks a prefix as used now, so that the pruning after another key's build
+# keeps it; under the shared use lock, so that the pruning never removes a
+# prefix between this check and its use.
+mark_used() {
+  [ -f "$prefix/velmorrow-windows-libs.txt" ] || return 1
+  # A cache that this user may not write is only read.
+  { exec 8>>"$store/.use-lock"; } 2>/dev/null || return 0
+  flock -s 8
+  local found=0
+  if [ -f "$prefix/velmorrow-windows-libs.txt" ]; then
+    touch "$prefix/.last-used" 2>/dev/null || true
+  else
+    found=1
+  fi
+  exec 8>&-
+  return "$found"
+}
+
+# Writes the notices of the prefix's libraries and the toolchain's runtime
+# pieces into $notices_out, when asked for.
+write_notices() {
+  [ -n "$notices_out" ] || return 0
+  local arguments=() source built
+  # The manifest's library lines: SOURCE BUILT-VERSION (LINUX-VERSION).
+  while read -r source built _; do
+    arguments+=(--source "$source" "$built" "$prefix/share/notices/$source")
+  done < <(sed -n '/^# the cache key/q; /^#/d; p' "$prefix/velmorrow-windows-libs.txt")
+  for package in "${toolchain_packages[@]}"; do arguments+=(--installed "$package"); done
+  python3 "$repo/scripts/third_party_notices.py" --output "$notices_out" "${arguments[@]}" ||
+    die "could not write the libraries' notices to $notices_out"
+}
+
+if [ -f "$prefix/velmorrow-windows-libs.txt" ] && mark_used; then
   say "cached: $prefix ($((SECONDS - started_all)) s)"
+  write_notices
   echo "$prefix"
   exit 0
 fi
@@ -232,8 +292,9 @@ if ! flock -n 9; then
   say "another run is building; waiting for it"
   flock 9
 fi
-if [ -f "$prefix/velmorrow-windows-libs.txt" ]; then
+if [ -f "$prefix/velmorrow-windows-libs.txt" ] && mark_used; then
   say "built meanwhile by another run: $prefix"
+  write_notices
   echo "$prefix"
   exit 0
 fi
@@ -258,6 +319,19 @@ step() {
     tail -n 40 "$log" | sed 's/^/  | /' >&2
     exit 1
   fi
+}
+
+# Keeps the notices of source package SOURCE, unpacked in SRC, in the stage:
+# Debian's debian/copyright (the authors and licence of every file, the
+# built-in decoders' too) and the upstream licence files at the top.
+#   keep_notices NAME SOURCE SRC
+keep_notices() {
+  local name=$1 dest="$stage/share/notices/$2" src=$3
+  [ -f "$src/debian/copyright" ] || die "$name: $2 has no debian/copyright: no notice to ship"
+  mkdir -p "$dest/debian"
+  cp "$src/debian/copyright" "$dest/debian/copyright"
+  find "$src" -maxdepth 1 -type f \( -iname 'LICEN[CS]E*' -o -iname 'COPYING*' -o -iname 'COPYRIGHT*' \
+    -o -iname 'README.ijg' \) -exec cp -t "$dest/" {} +
 }
 
 # Fetches Debian's source package SOURCE at VERSION, or when the registry no
@@ -391,6 +465,7 @@ for entry in "${libraries[@]}"; do
   built_version=""
   fetch_source "$name" "${source_name[$name]}" "${source_version[$name]}" "$work/src/$name"
   built[$name]=$built_version
+  keep_notices "$name" "${source_name[$name]}" "$work/src/$name"
   say "$name: building"
   "build_$name"
   say "$name: done ($((SECONDS - started)) s)"
@@ -406,6 +481,7 @@ grep -rlIF "$stage" "$stage" | while read -r file; do
 done
 # Manual pages, documentation and libjpeg-turbo's command-line tools are of
 # no use to a cross build.
+# (share/notices stays: the release's notices are written from it.)
 rm -rf "$stage/share/man" "$stage/share/doc" "$stage/share/licenses"
 rm -f "$stage"/bin/*.exe
 {
@@ -421,6 +497,39 @@ rm -f "$stage"/bin/*.exe
 
 rm -rf --one-file-system "$prefix"
 mv "$stage" "$prefix"
+touch "$prefix/.last-used"
 rm -f "$store"/failed-*.log
 say "all built in $((SECONDS - started_all)) s: $prefix ($(du -sh "$prefix" | cut -f1))"
+
+# ---------------------------------------------------------------------------
+# Only the prefixes of the current keys stay
+# ---------------------------------------------------------------------------
+# Under the build lock no other run builds, so every other scratch folder is
+# a killed run's; under the use lock no run is between its check and its use.
+prune() {
+  local keep_days=${VELMORROW_CACHE_KEEP_DAYS:-3} dir
+  case "$keep_days" in '' | *[!0-9]*) die "VELMORROW_CACHE_KEEP_DAYS is not a number of days: $keep_days" ;; esac
+  exec 8>>"$store/.use-lock"
+  flock 8
+  for dir in "$store"/.build.*; do
+    [ -d "$dir" ] && [ "$dir" != "$work" ] || continue
+    say "removing a killed run's scratch folder $dir"
+    rm -rf --one-file-system "$dir"
+  done
+  for dir in "$store"/*; do
+    [ -d "$dir" ] && [ "$dir" != "$prefix" ] || continue
+    [[ "$(basename "$dir")" =~ ^[0-9a-f]{16}$ ]] || continue
+    # A prefix used within the last days (or of a run that cannot mark it) stays.
+    if [ -n "$(find "$dir" -maxdepth 1 \( -name .last-used -o -name velmorrow-windows-libs.txt \) \
+      -newermt "-$keep_days days" -print -quit)" ]; then
+      say "keeping $dir: used within $keep_days days"
+      continue
+    fi
+    say "removing $dir: no run has used its key for $keep_days days"
+    rm -rf --one-file-system "$dir"
+  done
+  exec 8>&-
+}
+prune
+write_notices
 echo "$prefix"

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Builds the Windows release on Debian 12: dist/velmorrow-VERSION-win64.zip
-# with velmorrow.exe, data/, music.mp3, README.txt and LICENSE.txt.
+# with velmorrow.exe, data/, music.mp3, README.txt, LICENSE.txt and
+# THIRD-PARTY.txt (the notices of the libraries inside velmorrow.exe).
 #
 #  1. The Linux build (build/, as ./run.sh makes it): the content generator's
-#     pictures, models and music, and the tool that writes the setup dialog's
-#     resource script.
+#     pictures, models, music and the program's icon, and the tool that
+#     writes the setup dialog's resource script.
 #  2. The Windows libraries, cross-built from Debian's sources into a cache
-#     (scripts/windows-libs.sh; minutes the first time, seconds after).
+#     (scripts/windows-libs.sh; minutes the first time, seconds after), and
+#     their notices, from the same source packages.
 #  3. The Windows program, cross-built from the same sources with mingw-w64
 #     into build-windows/, its content copied from the Linux build.
 #  4. The zip, from a staging folder in dist/.
@@ -19,10 +21,14 @@ started=$SECONDS
 say() { echo "windows: $* ($((SECONDS - started)) s)" >&2; }
 
 "$root/scripts/setup.sh" show >&2
-cmake --build "$host_build" --parallel "$(nproc)" --target velmorrow-dialog-resource >&2
+cmake --build "$host_build" --parallel "$(nproc)" --target velmorrow-dialog-resource velmorrow-content >&2
 say "the Linux build and its content are ready"
 
-prefix=$("$root/scripts/windows-libs.sh" | tail -n 1)
+mkdir -p "$build"
+notices="$build/THIRD-PARTY.txt"
+rm -f "$notices"
+prefix=$("$root/scripts/windows-libs.sh" --notices "$notices" | tail -n 1)
+[ -s "$notices" ] || { echo "windows: scripts/windows-libs.sh wrote no notices" >&2; exit 1; }
 [ -d "$prefix" ] || { echo "windows: scripts/windows-libs.sh gave no library prefix" >&2; exit 1; }
 say "libraries in $prefix"
 
@@ -54,6 +60,7 @@ cp "$host_build/show/music.mp3" "$stage/"
 # Windows users read text files with CR LF line ends.
 sed 's/$/\r/' "$root/packaging/windows/README.txt" >"$stage/README.txt"
 sed 's/$/\r/' "$root/LICENSE" >"$stage/LICENSE.txt"
+sed 's/$/\r/' "$notices" >"$stage/THIRD-PARTY.txt"
 # The same files give the same zip: names sorted, times from the last commit,
 # no extra attributes.
 # The last commit's time: stamped into cmake/source_date.txt by git archive,

@@ -10,6 +10,10 @@ namespace art {
 // picture's side by a power of two, so every size is area-averaged.
 constexpr int kIconSizes[] = {256, 128, 64};
 
+// The sizes of the Windows program's icon group: those Explorer, the taskbar
+// and the title bar ask for at the common display scales.
+constexpr int kWindowsIconSizes[] = {256, 64, 48, 32, 24, 16};
+
 // The title picture with its lettering's brightness centred vertically,
 // scaled to size x size.
 Picture programIcon(int size);

@@ -2,6 +2,7 @@
 //   velmorrow-content DIR                    all files into DIR
 //   velmorrow-content --contact-sheets DIR   DIR/pictures.png and DIR/models.png
 //   velmorrow-content --icons DIR            the program's icon, DIR/NxN/apps/velmorrow.png
+//   velmorrow-content --windows-icons DIR    the same at the Windows sizes, DIR/velmorrow-N.png
 //   --only TEXT                              only files whose name contains TEXT
 #include "core/png_file.h"
 #include "content/art/catalogue.h"
@@ -21,7 +22,7 @@
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: velmorrow-content [--contact-sheets | --icons] [--only TEXT] DIR\n");
+    std::fprintf(stderr, "usage: velmorrow-content [--contact-sheets | --icons | --windows-icons] [--only TEXT] DIR\n");
     return 2;
 }
 
@@ -53,17 +54,38 @@ int writeIcons(const std::string& dir) {
     return 0;
 }
 
+// The icon at the sizes of the Windows program's icon group, DIR/velmorrow-N.png,
+// which scripts/windows_icon.py packs into the program's .ico.
+int writeWindowsIcons(const std::string& dir) {
+    if (!fontsPresent()) {
+        return 1;
+    }
+    std::error_code error;
+    std::filesystem::create_directories(dir, error);
+    for (int size : art::kWindowsIconSizes) {
+        const std::string file = dir + "/velmorrow-" + std::to_string(size) + ".png";
+        if (!writePngRgb(file, size, size, art::toBytes(art::programIcon(size)))) {
+            return 1;
+        }
+    }
+    std::printf("velmorrow-content: Windows icons in %s\n", dir.c_str());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     bool sheets = false;
     bool icons = false;
+    bool windowsIcons = false;
     std::string only, dir;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--contact-sheets") == 0) {
             sheets = true;
         } else if (std::strcmp(argv[i], "--icons") == 0) {
             icons = true;
+        } else if (std::strcmp(argv[i], "--windows-icons") == 0) {
+            windowsIcons = true;
         } else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) {
             only = argv[++i];
         } else if (argv[i][0] == '-' || !dir.empty()) {
@@ -72,11 +94,14 @@ int main(int argc, char** argv) {
             dir = argv[i];
         }
     }
-    if (dir.empty() || (sheets && icons)) {
+    if (dir.empty() || sheets + icons + windowsIcons > 1) {
         return usage();
     }
     if (icons) {
         return writeIcons(dir);
+    }
+    if (windowsIcons) {
+        return writeWindowsIcons(dir);
     }
     std::error_code error;
     std::filesystem::create_directories(dir, error);

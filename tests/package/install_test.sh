@@ -37,6 +37,9 @@ copyright=$tmp/prefix/share/doc/velmorrow/copyright
 grep -qx 'License: Expat' "$copyright" || fail "the copyright file names no Expat (MIT) licence"
 grep -qx ' Permission is hereby granted, free of charge, to any person obtaining a copy' "$copyright" \
   || fail "the copyright file does not hold the licence's terms"
+# The pictures' lettering carries the DejaVu fonts' glyphs: their licence too.
+grep -qx 'License: Bitstream-Vera' "$copyright" && grep -qF 'the Font Software typefaces.' "$copyright" \
+  || fail "the copyright file does not hold the DejaVu (Bitstream Vera) fonts' licence"
 version=$("$tmp/prefix/games/velmorrow" --version | awk '{ print $2 }')
 gzip -dc "$tmp/prefix/share/doc/velmorrow/changelog.gz" | head -n 1 | grep -q "^velmorrow ($version) " \
   || fail "the changelog's latest entry is not version $version"

@@ -4,7 +4,7 @@
     release_contents.py ZIP LINUX_SHOW_DIR
 
 - Everything lies in one folder, velmorrow-VERSION-win64/: velmorrow.exe,
-  README.txt, LICENSE.txt, music.mp3 and data/, nothing else.
+  README.txt, LICENSE.txt, THIRD-PARTY.txt, music.mp3 and data/, nothing else.
 - music.mp3 and every file of data/ are the Linux build's, byte for byte, and
   no file of the Linux build's data/ is missing.
 - The text files have Windows line ends (CR LF).
@@ -44,7 +44,7 @@ def main():
         top = sorted(tops)[0]
         inside = {name[len(top) + 1:] for name in names}
         linux_data = {f"data/{p.name}" for p in (linux_show / "data").iterdir() if p.is_file()}
-        expected = {"velmorrow.exe", "README.txt", "LICENSE.txt", "music.mp3"} | linux_data
+        expected = {"velmorrow.exe", "README.txt", "LICENSE.txt", "THIRD-PARTY.txt", "music.mp3"} | linux_data
         for name in sorted(expected - inside):
             faults.append(f"missing: {name}")
         for name in sorted(inside - expected):
@@ -52,7 +52,7 @@ def main():
         for name in sorted((linux_data | {"music.mp3"}) & inside):
             if archive.read(f"{top}/{name}") != (linux_show / name).read_bytes():
                 faults.append(f"{name} differs from the Linux build's")
-        for name in ("README.txt", "LICENSE.txt"):
+        for name in ("README.txt", "LICENSE.txt", "THIRD-PARTY.txt"):
             if name in inside:
                 text = archive.read(f"{top}/{name}")
                 if not text or text.count(b"\n") != text.count(b"\r\n"):

@@ -9,6 +9,10 @@
 #                   program's frame at the same time (PSNR at least 35 dB)
 #   command_line    --version and --help answer; --render says this build has
 #                   no video capture and exits with status 2, writing nothing
+#   unicode_paths   the release in a folder named Données, started from a
+#                   folder named Старт (which no Western code page can spell):
+#                   --shot finds the data beside the program and writes é.png
+#                   where it was started, the Linux program's frame
 #   dialog_keys     --setup-only: the keyboard's choices decode as on Linux
 #   skip, escape    "&Skip Demo" (Alt+S) and Escape end the program with 0
 #                   before any window of the show exists
@@ -132,6 +136,22 @@ command_line)
   [ "$status" = 2 ] || fail "--render exited with $status, expected 2 (output: $(cat "$out"))"
   grep -qF "no video capture" "$out" || fail "--render did not say why: $(cat "$out")"
   [ -z "$(find "$scratch" -maxdepth 1 -name 'clip.mp4*')" ] || fail "--render left a file behind"
+  ;;
+unicode_paths)
+  # Wine spells Unix file names in the locale's encoding: UTF-8, as on a
+  # Debian desktop (a bare root may have no locale set).
+  export LC_ALL=C.UTF-8
+  home_of_release="$scratch/Données"
+  started_in="$scratch/Старт"
+  mv "$show" "$home_of_release" && mkdir "$started_in" || fail "cannot make the folders"
+  (cd "$started_in" && wine "$home_of_release/velmorrow.exe" --shot 60 é.png) >"$out" 2>&1 ||
+    fail "--shot into é.png from $started_in failed: $(cat "$out")"
+  written=$(cd "$started_in" && ls)
+  [ "$written" = "é.png" ] || fail "expected é.png in $started_in, found: $written (output: $(cat "$out"))"
+  mv "$started_in/é.png" "$scratch/windows_60.png"
+  "$linux_program" --shot 60 "$scratch/linux_60.png" >/dev/null 2>&1 || fail "--shot 60 on Linux failed"
+  python3 "$here/compare_frames.py" 35 "$scratch" 60
+  exit $?
   ;;
 dialog_keys)
   start_program --setup-only

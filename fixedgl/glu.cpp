@@ -12,6 +12,9 @@ using namespace fixedgl;
 
 namespace {
 
+// pi to double precision (M_PI is not standard C++).
+constexpr double kPi = 3.14159265358979323846;
+
 // Normalises (x, y, z) in single precision; a zero vector stays zero.
 void normalize3(float v[3]) {
     const float length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
@@ -36,7 +39,7 @@ extern "C" {
 // The projection of a symmetric frustum: cot(fovy / 2) / aspect across,
 // cot(fovy / 2) up, depth mapped from [near, far] to [-1, 1].
 void gluPerspective(GLdouble fovy, GLdouble aspect, GLdouble zNear, GLdouble zFar) {
-    const double radians = fovy / 2.0 * M_PI / 180.0;
+    const double radians = fovy / 2.0 * kPi / 180.0;
     const double depth = zFar - zNear;
     const double sine = std::sin(radians);
     if (depth == 0.0 || sine == 0.0 || aspect == 0.0) {

@@ -6,6 +6,9 @@
 
 namespace fixedgl {
 
+// pi to double precision (M_PI is not standard C++).
+constexpr double kPi = 3.14159265358979323846;
+
 Matrix4 identityMatrix() {
     return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 }
@@ -48,7 +51,7 @@ Matrix4 rotationMatrix(float degrees, float x, float y, float z) {
     x /= length;
     y /= length;
     z /= length;
-    const double radians = static_cast<double>(degrees) * M_PI / 180.0;
+    const double radians = static_cast<double>(degrees) * kPi / 180.0;
     const float s = static_cast<float>(std::sin(radians));
     const float c = static_cast<float>(std::cos(radians));
     const float oneMinusC = 1.0f - c;

@@ -1,5 +1,6 @@
 #include "app/show_directory.h"
 
+#include "core/utf8_path.h"
 #include "platform/program_location.h"
 
 #include <cstdio>
@@ -11,19 +12,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Paths are held as UTF-8 strings, the encoding of the command line, of SDL
-// and (by the Windows program's manifest) of the C runtime's file calls; a
-// path made from one, or written back into one, is converted as UTF-8, not
-// by the C locale (which on Windows would garble a name like "Données").
+// Paths made from the UTF-8 strings the program holds them in.
 fs::path pathOf(const std::string& utf8) {
-    try {
-        return fs::u8path(utf8);
-    } catch (const fs::filesystem_error&) {
-        // Not UTF-8: a Windows older than the manifest's code page (before
-        // 10 version 1903) passes its own. Taken byte by byte, Latin-1 names
-        // still come out right, and the program goes on instead of ending.
-        return fs::path(utf8);
-    }
+    return pathFromUtf8(utf8);
 }
 
 ShowDirectorySearch lastSearch;

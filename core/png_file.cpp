@@ -1,6 +1,7 @@
 #include "core/png_file.h"
 
 #include "core/replace_file.h"
+#include "core/utf8_path.h"
 
 #include <png.h>
 
@@ -52,7 +53,7 @@ bool writePngRgb(const std::string& path, int width, int height, const std::vect
         return false;
     }
     std::string error;
-    if (!replaceFileWith(path, bytes, error)) {
+    if (!replaceFileWith(pathFromUtf8(path), bytes, error)) {
         std::fprintf(stderr, "velmorrow: cannot write %s: %s\n", path.c_str(), error.c_str());
         return false;
     }

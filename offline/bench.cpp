@@ -3,6 +3,7 @@
 #include "offline/offscreen.h"
 #include "app/timeline.h"
 #include "core/replace_file.h"
+#include "core/utf8_path.h"
 
 #include <GL/gl.h>
 
@@ -137,7 +138,7 @@ int runBench(const CommandLine& options) {
     // A report file that cannot be made fails before the long run; the file is
     // written only at the end, so an earlier one stays until the new one is whole.
     std::string error;
-    if (!options.jsonFile.empty() && !canReplaceFile(options.jsonFile, error)) {
+    if (!options.jsonFile.empty() && !canReplaceFile(pathFromUtf8(options.jsonFile), error)) {
         std::fprintf(stderr, "velmorrow: cannot write %s: %s\n", options.jsonFile.c_str(), error.c_str());
         return 1;
     }
@@ -191,7 +192,7 @@ int runBench(const CommandLine& options) {
     }
     printTable(options.width, options.height, startupMs, figures);
     if (!options.jsonFile.empty() &&
-        !replaceFileWith(options.jsonFile, benchJson(options.width, options.height, startupMs, figures, frames),
+        !replaceFileWith(pathFromUtf8(options.jsonFile), benchJson(options.width, options.height, startupMs, figures, frames),
                          error)) {
         std::fprintf(stderr, "velmorrow: cannot write %s: %s\n", options.jsonFile.c_str(), error.c_str());
         return 1;

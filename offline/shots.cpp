@@ -2,6 +2,7 @@
 
 #include "offline/offscreen.h"
 #include "core/png_file.h"
+#include "core/utf8_path.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -29,7 +30,7 @@ int runShotsInTurn(const CommandLine& options) {
     for (const std::string& directory : directories) {
         std::error_code error;
         if (!directory.empty()) {
-            std::filesystem::current_path(std::filesystem::u8path(directory), error);
+            std::filesystem::current_path(pathFromUtf8(directory), error);
         }
         for (const CommandLine::Shot& shot : options.shots) {
             ++number;

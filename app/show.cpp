@@ -11,8 +11,6 @@
 #include "platform/message_box.h"
 #include "platform/video.h"
 
-#include <SDL.h>
-
 #include <cstdio>
 #include <cstdlib>
 
@@ -26,9 +24,9 @@ void fail(const char* message) {
 
 // Wait for the display to settle after a mode change.
 void waitForDisplayModeToSettle() {
-    const Uint32 changed = SDL_GetTicks();
-    while (SDL_GetTicks() - changed < 1000u) {
-        SDL_Delay(10);
+    const uint32_t changed = platform::tickCount();
+    while (platform::tickCount() - changed < 1000u) {
+        platform::sleepMilliseconds(10);
     }
 }
 

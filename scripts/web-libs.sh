@@ -206,7 +206,7 @@ fetch_source() {
   upstream=${version#*:}
   upstream=${upstream%-*}
   for v in "$version" $(apt-cache showsrc "$source" 2>/dev/null | awk '$1 == "Version:" { print $2 }' |
-    while read -r c; do u=${c#*:}; [ "${u%-*}" = "$upstream" ] && [ "$c" != "$version" ] && echo "$c"; done |
+    while read -r c; do u=${c#*:}; if [ "${u%-*}" = "$upstream" ] && [ "$c" != "$version" ]; then echo "$c"; fi; done |
     sort -u -r -V); do
     dir="$work/download/$name"
     rm -rf "$dir" && mkdir -p "$dir"
@@ -255,10 +255,17 @@ build_libpng() {
 }
 build_libjpeg-turbo() {
   # The 6b interface (JPEG_LIB_VERSION 62), as the Linux build's; no SIMD
-  # routines exist for WebAssembly in this version.
-  cmake_build libjpeg-turbo "$work/src/libjpeg-turbo" - \
+  # routines exist for WebAssembly in this version. Only the static library:
+  # its command-line tools and tests are of no use here. CMake's type-size
+  # checks come out empty under Emscripten: wasm32's sizes are given.
+  local src="$work/src/libjpeg-turbo" build="$work/build/libjpeg-turbo"
+  cmake_build libjpeg-turbo "$src" jpeg-static \
     -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF \
-    -DWITH_JPEG7=OFF -DWITH_JPEG8=OFF -DWITH_SIMD=OFF
+    -DWITH_JPEG7=OFF -DWITH_JPEG8=OFF -DWITH_SIMD=OFF \
+    -DSIZE_T=4 -DHAVE_SIZE_T=TRUE -DUNSIGNED_LONG=4 -DHAVE_UNSIGNED_LONG=TRUE
+  step libjpeg-turbo "installing" install -m 644 "$src/jpeglib.h" "$src/jmorecfg.h" "$src/jerror.h" \
+    "$build/jconfig.h" "$stage/include/"
+  step libjpeg-turbo "installing" install -m 644 "$build/libjpeg.a" "$stage/lib/libjpeg.a"
 }
 
 declare -A built

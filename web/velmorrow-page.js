@@ -228,6 +228,7 @@
         try {
           await stage.requestFullscreen();
           fitCanvasToScreen(canvas, width, height);
+          fullscreenShow = !hidden;
         } catch (refused) {
           stage.hidden = true;
           return 1;
@@ -241,6 +242,7 @@
 
     closeStage() {
       const stage = byId('stage');
+      fullscreenShow = false;
       stage.classList.remove('no-cursor');
       if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
       // A single frame stays on the page; a show's stage goes.
@@ -281,11 +283,16 @@
     canvas.style.width = Math.floor(width * scale) + 'px';
     canvas.style.height = Math.floor(height * scale) + 'px';
   }
+  // Leaving fullscreen during a fullscreen show ends it: the browser takes
+  // Escape for itself there, and the show was asked for in fullscreen.
+  let fullscreenShow = false;
   document.addEventListener('fullscreenchange', () => {
     const canvas = byId('velmorrow-canvas');
     if (!document.fullscreenElement && canvas) {
       canvas.style.width = canvas.width + 'px';
       canvas.style.height = canvas.height + 'px';
+      if (fullscreenShow && velmorrow.state === 'show') showEvents.push(1);
+      fullscreenShow = false;
     }
   });
 
@@ -493,6 +500,11 @@
           console.warn(text);
         },
         onExit: finished,
+        onAbort: (what) => {
+          velmorrow.uncaught.push('the program stopped: ' + what);
+          setStatus('The demo stopped: ' + what);
+          finished(1);
+        },
       });
     } catch (failure) {
       // The program ended itself (exit) or could not start at all.

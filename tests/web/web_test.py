@@ -460,16 +460,30 @@ def play_from_375(driver, base, what):
 
 def case_show(driver, base, _program):
     play_from_375(driver, base, "the show from 375 s")
-    # Escape ends a show at once; the page then plays it again.
+    # The page plays it again, now in fullscreen (letterboxed: the canvas
+    # keeps 800x600 pixels and its shape, scaled to the screen); Escape ends
+    # it at once and gives the page back.
     driver.find_element(By.ID, "play-again").click()
-    if wait_for(driver, lambda d: page_state(d) == "dialog", 30, "the dialog to come back"):
-        keys("w", "u", Keys.RETURN)(driver)
-        if wait_for(driver, lambda d: d.execute_script("return window.velmorrow.frames") > 5, 120,
+    if not wait_for(driver, lambda d: page_state(d) == "dialog", 30, "the dialog to come back"):
+        return
+    keys("m", "u", Keys.RETURN)(driver)
+    if not wait_for(driver, lambda d: d.execute_script("return window.velmorrow.frames") > 5, 120,
                     "the second show to run"):
-            keys(Keys.ESCAPE)(driver)
-            wait_for(driver, lambda d: page_state(d) == "ended", 30, "Escape to end the show")
-            check(driver.execute_script("return window.velmorrow.runs") == 2, "the page did not run the show twice")
-            check(not uncaught(driver), f"thrown and not caught: {uncaught(driver)!r}")
+        return
+    screen = driver.execute_script("""
+      const c = document.getElementById('velmorrow-canvas');
+      return [document.fullscreenElement ? document.fullscreenElement.id : null, c.width, c.height,
+              c.clientWidth, c.clientHeight, screen.width, screen.height];""")
+    element, width, height, shown_w, shown_h, screen_w, screen_h = screen
+    check(element == "stage", f"fullscreen: the page's fullscreen element is {element!r}")
+    check((width, height) == (800, 600), f"fullscreen: the canvas is {width}x{height}, not 800x600")
+    check(abs(shown_w / shown_h - 4 / 3) < 0.01 and (shown_w == screen_w or shown_h == screen_h),
+          f"fullscreen: shown {shown_w}x{shown_h} on a {screen_w}x{screen_h} screen, not letterboxed")
+    keys(Keys.ESCAPE)(driver)
+    wait_for(driver, lambda d: page_state(d) == "ended", 30, "Escape to end the show")
+    check(driver.execute_script("return document.fullscreenElement") is None, "fullscreen stays after the show")
+    check(driver.execute_script("return window.velmorrow.runs") == 2, "the page did not run the show twice")
+    check(not uncaught(driver), f"thrown and not caught: {uncaught(driver)!r}")
 
 
 # ---------------------------------------------------------------------------

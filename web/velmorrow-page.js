@@ -418,6 +418,13 @@
             await seeked;
           }
           await element.play();
+          // play() resolves before the output runs: the sound is under way
+          // once its position moves. The show's clock starts right after.
+          const from = element.currentTime;
+          const giveUp = performance.now() + 2000;
+          while (element.currentTime === from && !element.paused && performance.now() < giveUp) {
+            await new Promise((resolve) => setTimeout(resolve, 1));
+          }
           state.startedAt = performance.now();
           state.startSeconds = seconds;
           return true;
@@ -432,6 +439,7 @@
           element.removeAttribute('src');
           element.load();
           element = null;
+          state.element = null;
         }
         if (objectUrl) URL.revokeObjectURL(objectUrl);
         objectUrl = null;
@@ -460,6 +468,7 @@
   }
 
   function finished(code) {
+    if (velmorrow.state === 'ended') return;
     velmorrow.exitCode = code;
     const showRan = velmorrow.state === 'show';
     velmorrow.state = 'ended';
@@ -472,6 +481,16 @@
     byId('play-again').textContent = showRan ? 'Play again' : 'Show the setup again';
     byId('ended').hidden = false;
     setStatus('');
+  }
+
+  // Runs the program's main with ARGS; resolves with its exit status when
+  // main returns, however often it waited for the page meanwhile.
+  function callMain(program, args) {
+    const all = ['velmorrow'].concat(args);
+    const argv = program._malloc(4 * (all.length + 1));
+    all.forEach((arg, i) => { program.HEAP32[(argv >> 2) + i] = program.allocateUTF8(arg); });
+    program.HEAP32[(argv >> 2) + all.length] = 0;
+    return program.ccall('main', 'number', ['number', 'number'], [all.length, argv], { async: true });
   }
 
   async function run() {
@@ -490,10 +509,10 @@
       setStatus('Measuring frame times: this takes a while.');
     }
     try {
-      await createVelmorrow({
+      const program = await createVelmorrow({
         page,
         canvas,
-        arguments: programArguments(),
+        noInitialRun: true,
         print: report,
         printErr: (text) => {
           velmorrow.stderr.push(text);
@@ -506,6 +525,7 @@
           finished(1);
         },
       });
+      finished(await callMain(program, programArguments()));
     } catch (failure) {
       // The program ended itself (exit) or could not start at all.
       if (velmorrow.exitCode === null) {

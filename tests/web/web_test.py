@@ -444,15 +444,16 @@ def play_from_375(driver, base, what):
     check(len(samples) >= 8, f"{what}: only {len(samples)} samples of the sound while the show ran")
     worst = max((abs(audio - show) for audio, show, _ in samples), default=math.inf)
     print(f"{what}: {len(samples)} samples, sound vs show clock at most {worst * 1000:.1f} ms apart "
-          f"(show time {samples[0][1]:.2f} to {samples[-1][1]:.2f} s)" if samples else f"{what}: no samples",
+          f"(show time {samples[0][1]:.2f} to {samples[-1][1]:.2f} s; sound minus clock, ms: "
+          f"{[round((a - b) * 1000) for a, b, _ in samples]})" if samples else f"{what}: no samples",
           flush=True)
     check(worst <= SYNC_LIMIT, f"{what}: sound and show clock {worst * 1000:.1f} ms apart")
     if not wait_for(driver, lambda d: page_state(d) == "ended", 30, what + ": the show to end"):
         return
     text = driver.execute_script("return document.getElementById('ended-text').textContent")
     check(text == "The show has ended.", f"{what}: the page says {text!r} at the end")
-    check(driver.execute_script("return window.velmorrow.audio.element") is None or
-          driver.execute_script("return window.velmorrow.audio.element.paused"), f"{what}: the sound still plays")
+    check(driver.execute_script("const a = window.velmorrow.audio; return !a.element || a.element.paused"),
+          f"{what}: the sound still plays")
     check(samples and samples[-1][1] > 379.0, f"{what}: the show stopped being sampled before 379 s")
     check(not uncaught(driver), f"{what}: thrown and not caught: {uncaught(driver)!r}")
     check(not driver.execute_script("return window.velmorrow.errors.length"), f"{what}: an error box showed")

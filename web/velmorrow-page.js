@@ -17,6 +17,8 @@
   const CONTENT_PACKAGE = 'velmorrow-data.bin';
   const CONTENT_MARK = 'VELMDATA';
   const SHOT_FILE = '/velmorrow-shot.png';
+  // Seconds of silent run-up before a show started late is heard.
+  const PREROLL_SECONDS = 0.5;
 
   // What the page did, for the viewer's tools and the tests.
   const velmorrow = {
@@ -409,22 +411,27 @@
           return false;
         }
       },
+      // Resolves once the sound is at SECONDS and running. The output starts
+      // some tens of milliseconds after play() resolves, so where the track
+      // allows, it runs silently from a little earlier and is heard from the
+      // moment it passes SECONDS; from the very start, it is under way once
+      // its position moves. The show's clock starts right after.
       async play(seconds) {
         if (!element) return false;
         try {
-          if (seconds > 0) {
-            const seeked = new Promise((resolve) => element.addEventListener('seeked', resolve, { once: true }));
-            element.currentTime = seconds;
-            await seeked;
-          }
+          const preroll = seconds >= PREROLL_SECONDS ? PREROLL_SECONDS : 0;
+          const seeked = new Promise((resolve) => element.addEventListener('seeked', resolve, { once: true }));
+          element.currentTime = seconds - preroll;
+          await seeked;
+          element.muted = preroll > 0;
           await element.play();
-          // play() resolves before the output runs: the sound is under way
-          // once its position moves. The show's clock starts right after.
           const from = element.currentTime;
-          const giveUp = performance.now() + 2000;
-          while (element.currentTime === from && !element.paused && performance.now() < giveUp) {
+          const giveUp = performance.now() + 2000 + preroll * 1000;
+          while (!element.paused && performance.now() < giveUp &&
+                 (preroll > 0 ? element.currentTime < seconds : element.currentTime === from)) {
             await new Promise((resolve) => setTimeout(resolve, 1));
           }
+          element.muted = false;
           state.startedAt = performance.now();
           state.startSeconds = seconds;
           return true;

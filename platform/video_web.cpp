@@ -23,9 +23,8 @@ namespace {
 // The canvas's CSS selector for Emscripten's context calls.
 constexpr const char* kCanvasSelector = "#velmorrow-canvas";
 // WebGL's names for read-back.
-constexpr unsigned kGlRgb = 0x1907;
+constexpr unsigned kGlRgba = 0x1908;
 constexpr unsigned kGlUnsignedByte = 0x1401;
-constexpr unsigned kGlPackAlignment = 0x0D05;
 
 bool started = false;
 bool offscreen = false;
@@ -203,22 +202,25 @@ void releaseWindow() {
     destroyWindow();
 }
 
+// WebGL reads the default framebuffer as RGBA only: the alpha is dropped.
 std::vector<uint8_t> readBackBuffer(int width, int height) {
-    std::vector<uint8_t> rows(static_cast<size_t>(width) * static_cast<size_t>(height) * 3u);
-    using PixelStore = void (*)(unsigned, int);
+    const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
+    std::vector<uint8_t> rows(pixels * 3u);
     using ReadPixels = void (*)(int, int, int, int, unsigned, unsigned, void*);
-    auto pixelStore = reinterpret_cast<PixelStore>(lookUpWebGlFunction("glPixelStorei"));
     auto readPixels = reinterpret_cast<ReadPixels>(lookUpWebGlFunction("glReadPixels"));
-    if (context <= 0 || !pixelStore || !readPixels || rows.empty()) {
+    if (context <= 0 || !readPixels || rows.empty()) {
         return rows;
     }
-    pixelStore(kGlPackAlignment, 1);
-    std::vector<uint8_t> bottomUp(rows.size());
-    readPixels(0, 0, width, height, kGlRgb, kGlUnsignedByte, bottomUp.data());
-    const size_t stride = static_cast<size_t>(width) * 3u;
+    std::vector<uint8_t> bottomUp(pixels * 4u);
+    readPixels(0, 0, width, height, kGlRgba, kGlUnsignedByte, bottomUp.data());
     for (int y = 0; y < height; ++y) {
-        std::copy_n(bottomUp.begin() + static_cast<std::ptrdiff_t>(stride * static_cast<size_t>(height - 1 - y)),
-                    stride, rows.begin() + static_cast<std::ptrdiff_t>(stride * static_cast<size_t>(y)));
+        const uint8_t* from = bottomUp.data() + static_cast<size_t>(height - 1 - y) * static_cast<size_t>(width) * 4u;
+        uint8_t* to = rows.data() + static_cast<size_t>(y) * static_cast<size_t>(width) * 3u;
+        for (int x = 0; x < width; ++x) {
+            to[3 * x] = from[4 * x];
+            to[3 * x + 1] = from[4 * x + 1];
+            to[3 * x + 2] = from[4 * x + 2];
+        }
     }
     return rows;
 }

@@ -14,6 +14,7 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <cstring>
 #include <deque>
 
 namespace platform {
@@ -51,10 +52,26 @@ EM_ASYNC_JS(void, waitForAnimationFrame, (), { await Module.page.nextAnimationFr
 // Escape, and the page's end of the show (the viewer left it), since the last call.
 EM_JS(int, takePageKeyEvent, (), { return Module.page.takeShowEvent(); });
 
+using ReadPixels = void (*)(int, int, int, int, unsigned, unsigned, void*);
+
+// glFinish as GL means it: WebGL's finish returns before the drawing is
+// done (it runs in the browser's GPU process), and a read-back of one pixel
+// waits for it. The benchmark times frames by it.
+void finishByReadBack() {
+    static auto readPixels = reinterpret_cast<ReadPixels>(emscripten_webgl_get_proc_address("glReadPixels"));
+    uint8_t pixel[4];
+    if (readPixels) {
+        readPixels(0, 0, 1, 1, kGlRgba, kGlUnsignedByte, pixel);
+    }
+}
+
 // The WebGL implementation of an ES 3.0 function: Emscripten gives each one
 // also as emscripten_glXxx, which the lookup returns, so the layer's own
 // glXxx never resolves to itself.
 void* lookUpWebGlFunction(const char* name) {
+    if (std::strcmp(name, "glFinish") == 0) {
+        return reinterpret_cast<void*>(&finishByReadBack);
+    }
     return emscripten_webgl_get_proc_address(name);
 }
 
@@ -206,7 +223,6 @@ void releaseWindow() {
 std::vector<uint8_t> readBackBuffer(int width, int height) {
     const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
     std::vector<uint8_t> rows(pixels * 3u);
-    using ReadPixels = void (*)(int, int, int, int, unsigned, unsigned, void*);
     auto readPixels = reinterpret_cast<ReadPixels>(lookUpWebGlFunction("glReadPixels"));
     if (context <= 0 || !readPixels || rows.empty()) {
         return rows;

@@ -9,7 +9,7 @@
 namespace {
 
 // A finite number that uses the whole argument.
-bool parseNumber(const std::string& text, float& out) {
+bool parseNumber(const std::string& text, double& out) {
     if (text.empty()) {
         return false;
     }
@@ -19,8 +19,36 @@ bool parseNumber(const std::string& text, float& out) {
     if (errno != 0 || *end != '\0' || !std::isfinite(value)) {
         return false;
     }
+    out = value;
+    return true;
+}
+
+// A number from `low` to `high`, checked before it narrows to a float (a
+// larger one would not fit, and a time past the show means nothing).
+bool parseNumberWithin(const std::string& text, double low, double high, float& out) {
+    double value = 0.0;
+    if (!parseNumber(text, value) || value < low || value > high) {
+        return false;
+    }
     out = static_cast<float>(value);
     return true;
+}
+
+// A moment of the show: from 0 to before its end.
+bool parseShowMoment(const std::string& text, float& out) {
+    return parseNumberWithin(text, 0.0, kShowEnd, out) && out < kShowEnd;
+}
+
+// The end of a stretch of the show: from 0 to its end.
+bool parseStretchEnd(const std::string& text, float& out) {
+    return parseNumberWithin(text, 0.0, kShowEnd, out);
+}
+
+// The reason given for a time the show cannot mean: a moment must come
+// before the end, the end of a stretch may be the end itself.
+std::string notAShowTime(const std::string& option, const std::string& text, bool endAllowed) {
+    return option + ": '" + text + "' is not a time from 0 to " + (endAllowed ? "" : "under ") +
+           std::to_string(static_cast<int>(kShowEnd)) + " seconds";
 }
 
 // "WxH" with both sides 16..8192.
@@ -65,8 +93,9 @@ const char* usageText() {
            "  --in DIR      with --shot: render it in show directory DIR (its data/, FILE there)\n"
            "--shot and --in may be repeated: every shot in every directory, in turn, in one\n"
            "process, each from a fresh start-up, with a line on stderr before and after each.\n"
-           "--render writes FILE.mp4 beside a temporary file and renames it when done;\n"
-           "Ctrl+C ends it early with a shorter, playable video.\n"
+           "Times are seconds of the show, from 0 to 381. Output files are written as\n"
+           "FILE.partial and renamed when complete: a failure leaves an earlier FILE as it was.\n"
+           "Ctrl+C, SIGTERM or SIGHUP ends --render early with a shorter, playable video.\n"
            "\n"
            "data/ and music.mp3 are read from the first of these with the show's data/: the\n"
            "working directory, the program's own directory, and the installed data of the\n"
@@ -109,8 +138,8 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
             const std::string* t = value("a time in seconds and a file name");
             if (!t) return false;
             CommandLine::Shot shot;
-            if (!parseNumber(*t, shot.time) || shot.time < 0.0f) {
-                error = "--shot: '" + *t + "' is not a time in seconds";
+            if (!parseShowMoment(*t, shot.time)) {
+                error = notAShowTime(arg, *t, false);
                 return false;
             }
             const std::string* file = value("a file name after the time");
@@ -146,16 +175,16 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
         } else if (arg == "--fps") {
             const std::string* fps = value("a frame rate");
             if (!fps) return false;
-            if (!parseNumber(*fps, out.fps) || out.fps < 1.0f || out.fps > 1000.0f) {
+            if (!parseNumberWithin(*fps, 1.0, 1000.0, out.fps)) {
                 error = "--fps: '" + *fps + "' is not a frame rate between 1 and 1000";
                 return false;
             }
         } else if (arg == "--from" || arg == "--to") {
             const std::string* t = value("a time in seconds");
             if (!t) return false;
-            float& target = arg == "--from" ? out.from : out.to;
-            if (!parseNumber(*t, target) || target < 0.0f) {
-                error = arg + ": '" + *t + "' is not a time in seconds";
+            const bool parsed = arg == "--from" ? parseShowMoment(*t, out.from) : parseStretchEnd(*t, out.to);
+            if (!parsed) {
+                error = notAShowTime(arg, *t, arg == "--to");
                 return false;
             }
         } else if (arg == "--crf") {
@@ -171,8 +200,8 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
         } else if (arg == "--start") {
             const std::string* t = value("a time in seconds");
             if (!t) return false;
-            if (!parseNumber(*t, out.start) || out.start < 0.0f || out.start >= kShowEnd) {
-                error = "--start: '" + *t + "' is not a time from 0 to 381 seconds";
+            if (!parseShowMoment(*t, out.start)) {
+                error = notAShowTime(arg, *t, false);
                 return false;
             }
             startGiven = true;
@@ -202,11 +231,6 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
         return false;
     }
     if (out.mode == RunMode::Render) {
-        // The show ends at 381 s; a video of nothing is refused.
-        if (out.from >= kShowEnd || out.to > kShowEnd) {
-            error = "--from and --to must lie within the show, 0 to 381 seconds";
-            return false;
-        }
         // yuv420p keeps one colour sample per 2x2 pixels: both sides even.
         if (out.width % 2 != 0 || out.height % 2 != 0) {
             error = "--size: a video needs an even width and height";

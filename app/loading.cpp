@@ -5,6 +5,7 @@
 #include "app/timeline.h"
 #include "assets/texture.h"
 #include "platform/clock.h"
+#include "platform/end_request.h"
 #include "render/draw_helpers.h"
 #include "scenes/scenes.h"
 
@@ -35,7 +36,8 @@ bool drawLoadingScreen() {
     return true;
 }
 
-// Clock, music, then every setup step in show order; false at the first failure.
+// Clock, music, then every setup step in show order; false at the first
+// failure, or before the next step once the show is asked to end.
 bool initDemo() {
     int64_t frequency = 0;
     if (!platform::counterFrequency(frequency)) {
@@ -53,7 +55,7 @@ bool initDemo() {
         setupTornado, setupGreets,      setupFinalePaths, setupFinalePictures,
     };
     for (SetupStep step : steps) {
-        if (!step()) {
+        if (platform::endRequested() || !step()) {
             return false;
         }
     }

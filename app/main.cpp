@@ -5,17 +5,19 @@
 #include "app/show.h"
 #include "app/show_directory.h"
 #include "platform/console.h"
+#include "platform/display_guard.h"
 #include "platform/memory.h"
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 namespace {
 
-// Exit code of a command line that cannot be parsed; the show itself always
-// returns 0.
+// Exit code of a command line that cannot be parsed (the show's own are in
+// show.h).
 constexpr int kExitUsage = 2;
 
 // --setup-only: the setup dialog and the decoded settings, for checking the
@@ -68,6 +70,10 @@ void prepareShowDirectory(CommandLine& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The display guard that the show starts for itself: no user's option.
+    if (argc == 2 && std::strcmp(argv[1], platform::kDisplayGuardOption) == 0) {
+        return platform::runDisplayGuard();
+    }
     platform::useStartingConsole();
     platform::keepFrameBuffersResident();
     const std::vector<std::string> args(argv + 1, argv + argc);

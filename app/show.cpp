@@ -8,6 +8,7 @@
 #include "app/timeline.h"
 #include "render/view.h"
 #include "platform/clock.h"
+#include "platform/end_request.h"
 #include "platform/message_box.h"
 #include "platform/video.h"
 
@@ -22,10 +23,11 @@ void fail(const char* message) {
     platform::showErrorBox(message, MessageIcon::Warning);
 }
 
-// Wait for the display to settle after a mode change.
+// Wait for the display to settle after a mode change (or until the show is
+// asked to end).
 void waitForDisplayModeToSettle() {
     const uint32_t changed = platform::tickCount();
-    while (platform::tickCount() - changed < 1000u) {
+    while (platform::tickCount() - changed < 1000u && !platform::endRequested()) {
         platform::sleepMilliseconds(10);
     }
 }
@@ -102,11 +104,12 @@ void saveFirstFrameForTests() {
     }
 }
 
-// Events first, then one frame, then the swap, as fast as frames come.
+// Events first, then one frame, then the swap, as fast as frames come, until
+// the show ends, is closed or is asked to end.
 void runFrameLoop() {
     bool quit = false;
     bool first = true;
-    while (!quit) {
+    while (!quit && !platform::endRequested()) {
         platform::Event event;
         while (platform::pollEvent(event)) {
             if (event.kind == platform::EventKind::Close || event.kind == platform::EventKind::Escape) {
@@ -134,21 +137,12 @@ void runFrameLoop() {
 // display of this rate would have drawn them.
 constexpr float kReplayFramesPerSecond = 60.0f;
 
-}  // namespace
-
-int runShow(float startTime) {
-    // =========================================================================
-    // Initialization
-    // =========================================================================
-    if (runSetupDialog(launchOptions) == SetupResult::Skip) {
-        return 0;
-    }
-    decodeLaunchOptions(launchOptions, displaySettings);
-    applyVirtualClockFromEnvironment();
-
+// The show from its window to its release; the setup dialog is answered.
+// Each failure is reported in its "Error" box; an end request leaves
+// through the same release, quietly.
+int playShow(float startTime) {
     if (!createShowWindow()) {
-        platform::shutdownVideo();
-        return 0;
+        return kShowFailed;
     }
     // The drawable may still differ from the request (a window manager that
     // resizes windows): the viewport follows the real drawable.
@@ -164,10 +158,12 @@ int runShow(float startTime) {
 
     if (!initDemo()) {
         platform::releaseWindow();
+        if (platform::endRequested()) {
+            return kShowEnded;
+        }
         reportMissingShowData();
         fail("Failed to init.");
-        platform::shutdownVideo();
-        return 0;
+        return kShowFailed;
     }
     if (startTime > 0.0f) {
         replayLastingState(startTime, kReplayFramesPerSecond, drawFrameAt);
@@ -175,14 +171,12 @@ int runShow(float startTime) {
     if (displaySettings.music && !startMusic(startTime)) {
         platform::releaseWindow();
         fail("Music playback failed.");
-        platform::shutdownVideo();
-        return 0;
+        return kShowFailed;
     }
     if (!startClockAt(startTime)) {
         platform::releaseWindow();
         fail("No high-resolution performance counter.");
-        platform::shutdownVideo();
-        return 0;
+        return kShowFailed;
     }
 
     // =========================================================================
@@ -195,6 +189,25 @@ int runShow(float startTime) {
     // =========================================================================
     freeDemo();
     platform::releaseWindow();
+    return kShowEnded;
+}
+
+}  // namespace
+
+int runShow(float startTime) {
+    // =========================================================================
+    // Initialization
+    // =========================================================================
+    if (runSetupDialog(launchOptions) == SetupResult::Skip) {
+        return kShowEnded;
+    }
+    // From here on Ctrl+C and kill end the show through its release below.
+    platform::catchEndRequests();
+    decodeLaunchOptions(launchOptions, displaySettings);
+    applyVirtualClockFromEnvironment();
+
+    const int status = playShow(startTime);
     platform::shutdownVideo();
-    return 0;
+    platform::endAsRequested();
+    return status;
 }

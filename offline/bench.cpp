@@ -2,6 +2,7 @@
 
 #include "offline/offscreen.h"
 #include "app/timeline.h"
+#include "core/replace_file.h"
 
 #include <GL/gl.h>
 
@@ -9,7 +10,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 
 namespace {
@@ -134,14 +134,12 @@ std::string benchJson(int width, int height, double startupMs, const std::vector
 }
 
 int runBench(const CommandLine& options) {
-    // The report file is opened first, so a wrong path fails before the long run.
-    std::ofstream json;
-    if (!options.jsonFile.empty()) {
-        json.open(options.jsonFile, std::ios::binary | std::ios::trunc);
-        if (!json) {
-            std::fprintf(stderr, "velmorrow: cannot write %s\n", options.jsonFile.c_str());
-            return 1;
-        }
+    // A report file that cannot be made fails before the long run; the file is
+    // written only at the end, so an earlier one stays until the new one is whole.
+    std::string error;
+    if (!options.jsonFile.empty() && !canReplaceFile(options.jsonFile, error)) {
+        std::fprintf(stderr, "velmorrow: cannot write %s: %s\n", options.jsonFile.c_str(), error.c_str());
+        return 1;
     }
     if (!openOffscreen(options.width, options.height)) {
         return 1;
@@ -177,6 +175,12 @@ int runBench(const CommandLine& options) {
         }
     }
     closeOffscreen();
+    if (frames.empty()) {
+        std::fprintf(stderr, "velmorrow: --from %g --to %g holds no frame of a scene (the last one ends at %g s)\n",
+                     static_cast<double>(options.from), static_cast<double>(options.to),
+                     static_cast<double>(timelineScenes()[kSceneCount - 1].end));
+        return 1;
+    }
 
     std::vector<SceneBenchFigures> figures;
     for (int i = 0; i < kSceneCount; ++i) {
@@ -186,13 +190,11 @@ int runBench(const CommandLine& options) {
         }
     }
     printTable(options.width, options.height, startupMs, figures);
-    if (json.is_open()) {
-        json << benchJson(options.width, options.height, startupMs, figures, frames);
-        json.close();
-        if (json.fail()) {
-            std::fprintf(stderr, "velmorrow: cannot write %s\n", options.jsonFile.c_str());
-            return 1;
-        }
+    if (!options.jsonFile.empty() &&
+        !replaceFileWith(options.jsonFile, benchJson(options.width, options.height, startupMs, figures, frames),
+                         error)) {
+        std::fprintf(stderr, "velmorrow: cannot write %s: %s\n", options.jsonFile.c_str(), error.c_str());
+        return 1;
     }
     return 0;
 }

@@ -38,6 +38,7 @@ SceneBenchFigures sceneFigures(int scene, const std::string& name, const std::ve
 std::string benchJson(int width, int height, double startupMs, const std::vector<SceneBenchFigures>& scenes,
                       const std::vector<BenchFrame>& frames);
 
-// Runs the benchmark; returns the process exit code (0, or 1 on start-up failure
-// or an unwritable JSON file).
+// Runs the benchmark; returns the process exit code (0, or 1 on start-up failure,
+// a stretch with no frame of a scene or an unwritable JSON file, which leaves an
+// earlier file there as it was).
 int runBench(const CommandLine& options);

@@ -1,6 +1,7 @@
 #include "platform/message_box_system.h"
 
 #include "platform/display_gtk.h"
+#include "platform/end_request.h"
 
 #include <gtk/gtk.h>
 
@@ -15,6 +16,18 @@ bool displayAvailable() {
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     return (x11 && *x11) || (wayland && *wayland);
+}
+
+// How often an open box looks whether the program was asked to end.
+constexpr guint kEndRequestCheckMs = 100;
+
+// Closes the box once the program is asked to end (Ctrl+C, kill): the box
+// would otherwise hold the program until someone answers it.
+gboolean closeOnEndRequest(gpointer box) {
+    if (endRequested()) {
+        gtk_dialog_response(GTK_DIALOG(box), GTK_RESPONSE_CLOSE);
+    }
+    return G_SOURCE_CONTINUE;  // removed with the box
 }
 }  // namespace
 
@@ -32,7 +45,9 @@ void showSystemErrorBox(const char* text, MessageIcon icon) {
     gtk_window_set_title(GTK_WINDOW(box), "Error");
     gtk_window_set_position(GTK_WINDOW(box), GTK_WIN_POS_CENTER);
     gtk_window_set_keep_above(GTK_WINDOW(box), TRUE);
+    const guint endCheck = g_timeout_add(kEndRequestCheckMs, closeOnEndRequest, box);
     gtk_dialog_run(GTK_DIALOG(box));
+    g_source_remove(endCheck);
     gtk_widget_destroy(box);
     while (gtk_events_pending()) {
         gtk_main_iteration_do(FALSE);

@@ -1,5 +1,7 @@
 #include "platform/video.h"
 
+#include "platform/display_guard.h"
+#include "platform/gl_api.h"
 #include "platform/message_box.h"
 #include "platform/video_system.h"
 
@@ -7,7 +9,6 @@
 #include <GL/gl.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 
@@ -21,29 +22,20 @@ bool videoStarted = false;
 bool displayModeChanged = false;
 bool cursorHidden = false;
 bool windowIsFullscreen = false;  // the window was made for a display-mode change
+bool glApiStarted = false;        // the drawing calls are ready on the context
 
-// Undoes a display-mode change however the process ends.
+// Undoes a display-mode change on every way out through exit(). Signals are
+// the caller's (end_request.h); a process that dies without exit() leaves it
+// to the display guard.
 void restoreAtExit() {
     restoreDisplayMode();
 }
 
-// Ctrl+C or a kill during the show: restore the desktop first, then die of the
-// same signal so the caller sees the usual status.
-void restoreOnSignal(int signalNumber) {
-    restoreDisplayMode();
-    std::signal(signalNumber, SIG_DFL);
-    std::raise(signalNumber);
-}
-
-void installRestoreHandlers() {
+void installRestoreAtExit() {
     static bool installed = false;
-    if (installed) {
-        return;
-    }
-    installed = true;
-    std::atexit(restoreAtExit);
-    for (int signalNumber : signalsThatEndTheProcess()) {
-        std::signal(signalNumber, restoreOnSignal);
+    if (!installed) {
+        installed = true;
+        std::atexit(restoreAtExit);
     }
 }
 
@@ -78,11 +70,12 @@ bool displayShows(int width, int height) {
 }
 
 // Gives up a window whose display mode did not take: the desktop's mode back
-// first, then no window is left.
+// first, then no window is left, and no guard.
 void abandonWindow() {
     restoreDisplayMode();
     SDL_DestroyWindow(window);
     window = nullptr;
+    dismissDisplayGuard();
 }
 
 }  // namespace
@@ -105,6 +98,9 @@ bool initVideo(VideoTarget target) {
             return false;
         }
     }
+    // The program decides what its signals do (end_request.h): SDL's own
+    // handlers would turn Ctrl+C into an event that only the show's loop reads.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         return false;
     }
@@ -115,7 +111,7 @@ bool initVideo(VideoTarget target) {
         return false;
     }
     videoStarted = true;
-    installRestoreHandlers();
+    installRestoreAtExit();
     return true;
 }
 
@@ -143,7 +139,7 @@ bool requestPixelFormat(int colorDepth) {
             return false;
         }
     }
-    return true;
+    return requestGlApi();
 }
 
 bool findDisplayMode(int width, int height, int colorDepth) {
@@ -160,6 +156,8 @@ WindowResult createWindow(const WindowDesc& desc) {
         return WindowResult::WindowFailed;
     }
     if (desc.fullscreen) {
+        // Whatever happens to the process from here on, the desktop gets its mode back.
+        startDisplayGuard();
         SDL_DisplayMode mode{};
         if (!exactDisplayMode(SDL_GetWindowDisplayIndex(window), desc.width, desc.height, desc.colorDepth, mode) ||
             SDL_SetWindowDisplayMode(window, &mode) != 0 ||
@@ -195,8 +193,15 @@ bool createContext() {
     return context != nullptr;
 }
 
+// Binds the context; the first time, the drawing calls are readied on it.
 bool makeContextCurrent() {
-    return window && context && SDL_GL_MakeCurrent(window, context) == 0;
+    if (!window || !context || SDL_GL_MakeCurrent(window, context) != 0) {
+        return false;
+    }
+    if (!glApiStarted) {
+        glApiStarted = startGlApi();
+    }
+    return glApiStarted;
 }
 
 void drawableSize(int& width, int& height) {
@@ -247,6 +252,7 @@ void restoreDisplayMode() {
     if (displayModeChanged && window) {
         SDL_SetWindowFullscreen(window, 0);
         SDL_MinimizeWindow(window);
+        dismissDisplayGuard();
     }
     displayModeChanged = false;
     if (cursorHidden && videoStarted) {
@@ -259,11 +265,19 @@ bool releaseContextBinding() {
     if (!context) {
         return true;
     }
+    if (glApiStarted) {
+        stopGlApi();
+        glApiStarted = false;
+    }
     return SDL_GL_MakeCurrent(window, nullptr) == 0;
 }
 
 bool deleteContext() {
     if (context) {
+        if (glApiStarted) {
+            stopGlApi();
+            glApiStarted = false;
+        }
         SDL_GL_DeleteContext(context);
         context = nullptr;
     }

@@ -2,7 +2,8 @@
 //
 // One window and one context exist for the life of the program. In fullscreen
 // mode the display mode is changed for the window and is always restored: by
-// releaseVideo, at exit, and when the process is interrupted.
+// releaseWindow, at exit, and by the display guard (display_guard.h) when the
+// process dies without either.
 #pragma once
 
 #include <cstdint>

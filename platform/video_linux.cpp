@@ -1,6 +1,5 @@
 #include "platform/video_system.h"
 
-#include <csignal>
 #include <cstdlib>
 
 namespace platform {
@@ -15,12 +14,6 @@ bool systemHasDisplay() {
 // SDL's offscreen driver: a GL context on Mesa with no X server at all.
 const char* offscreenVideoDriver() {
     return "offscreen";
-}
-
-// Ctrl+C, a kill, a closed terminal, or a crash.
-const std::vector<int>& signalsThatEndTheProcess() {
-    static const std::vector<int> signals{SIGINT, SIGTERM, SIGHUP, SIGSEGV, SIGABRT, SIGFPE};
-    return signals;
 }
 
 }  // namespace platform

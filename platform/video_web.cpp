@@ -1,6 +1,6 @@
 // The window, GL context and events in a browser: the page's canvas with a
 // WebGL 2 context (<emscripten/html5.h>), drawn through our GL 1.1 layer
-// (fixedgl); a buffer swap waits for the browser's next animation frame.
+// (gl_api_web.cpp); a buffer swap waits for the browser's next animation frame.
 //
 // The "window" is the page's stage: its canvas is width x height pixels;
 // fullscreen asks the page's fullscreen request for the stage, which
@@ -9,12 +9,11 @@
 // so nothing of the show is downloaded before the viewer chose to see it.
 #include "platform/video.h"
 
-#include "fixedgl/fixedgl.h"
+#include "platform/gl_api.h"
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
-#include <cstring>
 #include <deque>
 
 namespace platform {
@@ -53,27 +52,6 @@ EM_ASYNC_JS(void, waitForAnimationFrame, (), { await Module.page.nextAnimationFr
 EM_JS(int, takePageKeyEvent, (), { return Module.page.takeShowEvent(); });
 
 using ReadPixels = void (*)(int, int, int, int, unsigned, unsigned, void*);
-
-// glFinish as GL means it: WebGL's finish returns before the drawing is
-// done (it runs in the browser's GPU process), and a read-back of one pixel
-// waits for it. The benchmark times frames by it.
-void finishByReadBack() {
-    static auto readPixels = reinterpret_cast<ReadPixels>(emscripten_webgl_get_proc_address("glReadPixels"));
-    uint8_t pixel[4];
-    if (readPixels) {
-        readPixels(0, 0, 1, 1, kGlRgba, kGlUnsignedByte, pixel);
-    }
-}
-
-// The WebGL implementation of an ES 3.0 function: Emscripten gives each one
-// also as emscripten_glXxx, which the lookup returns, so the layer's own
-// glXxx never resolves to itself.
-void* lookUpWebGlFunction(const char* name) {
-    if (std::strcmp(name, "glFinish") == 0) {
-        return reinterpret_cast<void*>(&finishByReadBack);
-    }
-    return emscripten_webgl_get_proc_address(name);
-}
 
 }  // namespace
 
@@ -146,7 +124,7 @@ bool makeContextCurrent() {
     if (context <= 0 || emscripten_webgl_make_context_current(context) != EMSCRIPTEN_RESULT_SUCCESS) {
         return false;
     }
-    return fixedgl::start(lookUpWebGlFunction);
+    return startGlApi();
 }
 
 void drawableSize(int& width, int& height) {
@@ -188,7 +166,7 @@ void restoreDisplayMode() {
 
 bool releaseContextBinding() {
     if (context > 0) {
-        fixedgl::stop();
+        stopGlApi();
         return emscripten_webgl_make_context_current(0) == EMSCRIPTEN_RESULT_SUCCESS;
     }
     return true;
@@ -223,7 +201,7 @@ void releaseWindow() {
 std::vector<uint8_t> readBackBuffer(int width, int height) {
     const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
     std::vector<uint8_t> rows(pixels * 3u);
-    auto readPixels = reinterpret_cast<ReadPixels>(lookUpWebGlFunction("glReadPixels"));
+    auto readPixels = reinterpret_cast<ReadPixels>(emscripten_webgl_get_proc_address("glReadPixels"));
     if (context <= 0 || !readPixels || rows.empty()) {
         return rows;
     }

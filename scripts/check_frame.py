@@ -9,6 +9,7 @@ top and bottom) are black; between them the picture is neither black nor one
 colour, and its top is the pale blue sky (bright, blue well above red).
 Exits 0 when the frame passes, 1 with the reasons when it does not.
 """
+import math
 import struct
 import sys
 import zlib
@@ -64,6 +65,19 @@ def read_png(path):
         rows.append(bytes(line))
         previous = line
     return width, height, channels, rows
+
+
+def psnr(first, second):
+    """Peak signal-to-noise ratio of two equal-sized 8-bit pictures, given as
+    rows of samples; inf when they are the same."""
+    squared = 0
+    count = 0
+    for row_a, row_b in zip(first, second):
+        squared += sum((a - b) * (a - b) for a, b in zip(row_a, row_b))
+        count += len(row_a)
+    if squared == 0:
+        return math.inf
+    return 10 * math.log10(255 * 255 * count / squared)
 
 
 def pixels(rows, channels, first, last):

@@ -6,6 +6,7 @@
 #include "offline/offscreen.h"
 #include "offline/capture/soundtrack_reader.h"
 #include "app/timeline.h"
+#include "core/replace_file.h"
 #include "platform/video.h"
 
 #include <GL/gl.h>
@@ -41,10 +42,17 @@ constexpr size_t kQueuedFrames = 8;
 constexpr const char* kX264Preset = "superfast";
 constexpr int kX264Threads = 0;
 
-volatile std::sig_atomic_t interrupted = 0;
+// The signals that end a capture early with a shorter, complete video:
+// Ctrl+C, kill's default and a closed terminal.
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr size_t kStopSignalCount = sizeof kStopSignals / sizeof kStopSignals[0];
 
-void onInterrupt(int) {
-    interrupted = 1;
+// The stop signal that came, 0 for none.
+volatile std::sig_atomic_t stopSignal = 0;
+
+// Only notes the signal: the render loop reads it between frames.
+void onStopSignal(int signalNumber) {
+    stopSignal = signalNumber;
 }
 
 // CPU time of the whole process so far (every thread: ours, the GL
@@ -110,21 +118,33 @@ private:
     Clock::time_point last_;
 };
 
-// SIGINT sets a flag the render loop reads, for as long as this lives.
-class InterruptFlag {
+// The stop signals set a flag the render loop reads, for as long as this
+// lives; the handlers they had before come back after.
+class StopSignals {
 public:
-    InterruptFlag() {
-        interrupted = 0;
+    StopSignals() {
+        stopSignal = 0;
         struct sigaction action {};
-        action.sa_handler = onInterrupt;
+        action.sa_handler = onStopSignal;
         sigemptyset(&action.sa_mask);
-        sigaction(SIGINT, &action, &previous_);
+        for (size_t i = 0; i < kStopSignalCount; ++i) {
+            sigaction(kStopSignals[i], &action, &previous_[i]);
+        }
     }
-    ~InterruptFlag() { sigaction(SIGINT, &previous_, nullptr); }
-    bool raised() const { return interrupted != 0; }
+    ~StopSignals() {
+        for (size_t i = 0; i < kStopSignalCount; ++i) {
+            sigaction(kStopSignals[i], &previous_[i], nullptr);
+        }
+    }
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+
+    bool raised() const { return stopSignal != 0; }
+    // 128 + the signal's number, as a shell reports a process it ended.
+    int exitStatus() const { return 128 + stopSignal; }
 
 private:
-    struct sigaction previous_ {};
+    struct sigaction previous_[kStopSignalCount] {};
 };
 
 void complain(const std::string& target, const std::string& reason) {
@@ -178,8 +198,8 @@ int runRender(const CommandLine& options) {
     // Our own progress and messages only; libav's chatter would bury them.
     av_log_set_level(AV_LOG_ERROR);
 
-    // The sound and the file first: a missing soundtrack or a wrong path
-    // fails at once, before the long load.
+    // The sound, the GL context and the file first: a missing soundtrack or a
+    // wrong path fails at once, before the long load.
     SoundtrackReader soundtrack;
     std::string error;
     const long long firstSample = std::llround(static_cast<double>(options.from) * kCaptureSampleRate);
@@ -187,8 +207,15 @@ int runRender(const CommandLine& options) {
         std::fprintf(stderr, "velmorrow: %s\n", error.c_str());
         return 1;
     }
+    if (!openOffscreen(options.width, options.height)) {
+        return 1;
+    }
+    // Armed after the video layer has set its own handlers and before the file
+    // exists, so no stop signal can leave a half-written file behind.
+    StopSignals stop;
     std::unique_ptr<CaptureEncoder> encoder = openMp4Encoder(partial, format, soundtrack, error);
     if (!encoder) {
+        closeOffscreen();
         std::remove(partial.c_str());
         complain(target, error);
         return 1;
@@ -199,10 +226,6 @@ int runRender(const CommandLine& options) {
         return status;
     };
 
-    if (!openOffscreen(options.width, options.height)) {
-        return abandon(1);
-    }
-    InterruptFlag interrupt;
     if (!loadOffscreenShow()) {
         closeOffscreen();
         return abandon(1);
@@ -230,7 +253,7 @@ int runRender(const CommandLine& options) {
     const Clock::time_point started = Clock::now();
     const double cpuAtStart = processCpuSeconds();
     replayStateBefore(options.from, options.fps);
-    for (; rendered < total && !interrupt.raised(); ++rendered) {
+    for (; rendered < total && !stop.raised(); ++rendered) {
         const float t = captureFrameTime(options.from, format.fpsNum, format.fpsDen, rendered);
         const Clock::time_point frameStart = Clock::now();
         renderFrameAt(t);
@@ -256,7 +279,7 @@ int runRender(const CommandLine& options) {
         return abandon(1);
     }
     if (done == 0) {
-        return abandon(kExitInterrupted);
+        return abandon(stop.raised() ? stop.exitStatus() : 1);
     }
     if (!encoder->finish()) {
         complain(target, encoder->error());
@@ -266,9 +289,10 @@ int runRender(const CommandLine& options) {
     const double cpuSeconds = processCpuSeconds() - cpuAtStart;
     const EncodeStageTimes times = encoder->times();
     encoder.reset();
-    if (std::rename(partial.c_str(), target.c_str()) != 0) {
-        std::remove(partial.c_str());
-        complain(target, "cannot rename the finished video into place");
+    // The finished video is kept where it is when it cannot take the target's
+    // place: hours of rendering are not thrown away for a name.
+    if (!moveIntoPlace(partial, target, error)) {
+        complain(target, "cannot rename the finished video into place (" + error + "); it is kept as " + partial);
         return 1;
     }
     const double perFrame = 1.0 / static_cast<double>(done);
@@ -278,5 +302,5 @@ int runRender(const CommandLine& options) {
                  target.c_str(), done, wallMs / 1000.0, static_cast<double>(done) * 1000.0 / wallMs,
                  renderMs * perFrame, readBackMs * perFrame, times.colourConversionMs * perFrame,
                  times.videoEncodeMs * perFrame, times.audioMs * perFrame, cpuSeconds, cpuSeconds * 1000.0 * perFrame);
-    return interrupt.raised() ? kExitInterrupted : 0;
+    return stop.raised() ? stop.exitStatus() : 0;
 }

@@ -6,9 +6,6 @@
 
 #include <string>
 
-// Exit status of a capture ended early by SIGINT (128 + the signal number).
-constexpr int kExitInterrupted = 130;
-
 // The frame rate as a fraction: whole rates exactly, others to 1/1000.
 void frameRateFraction(float fps, int& numerator, int& denominator);
 
@@ -22,6 +19,8 @@ long captureFrameCount(float from, float to, int fpsNum, int fpsDen);
 // The file a capture writes before renaming it to `target`.
 std::string capturePartialPath(const std::string& target);
 
-// Runs the capture; returns 0, 1 on failure (nothing left at the target),
-// or kExitInterrupted after SIGINT (a shorter video at the target).
+// Runs the capture; returns 0, 1 on failure (nothing left at the target, but
+// a finished video that could not be renamed stays at its partial path), or
+// 128 + the signal's number after SIGINT, SIGTERM or SIGHUP (a shorter video
+// at the target).
 int runRender(const CommandLine& options);

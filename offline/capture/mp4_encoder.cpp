@@ -233,7 +233,9 @@ private:
             const size_t old = pendingLeft_.size();
             pendingLeft_.resize(old + static_cast<size_t>(wanted));
             pendingRight_.resize(old + static_cast<size_t>(wanted));
-            soundtrack_.read(pendingLeft_.data() + old, pendingRight_.data() + old, static_cast<int>(wanted));
+            if (soundtrack_.read(pendingLeft_.data() + old, pendingRight_.data() + old, static_cast<int>(wanted)) < 0) {
+                return fail(soundtrack_.error());
+            }
             samplesRead_ = total;
         }
         const int frameSize = audio_->frame_size > 0 ? audio_->frame_size : 1024;

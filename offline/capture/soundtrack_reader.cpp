@@ -9,6 +9,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 namespace {
@@ -31,6 +32,9 @@ struct SoundtrackReader::Decoder {
     AVFrame* frame = nullptr;
     int stream = -1;
     int sampleRate = 0;
+    std::string path;
+    long long samplesMade = 0;  // converted so far, from the file's start
+    std::string error;          // why decoding stopped short of the end
     bool inputDone = false;   // demuxer and decoder drained
     bool outputDone = false;  // resampler drained too
     std::vector<float> left, right;
@@ -61,7 +65,16 @@ struct SoundtrackReader::Decoder {
         }
         left.insert(left.end(), l.begin(), l.begin() + made);
         right.insert(right.end(), r.begin(), r.begin() + made);
+        samplesMade += made;
         return true;
+    }
+
+    // Notes why the file cannot be read on from the sound made so far; false.
+    bool fail(const char* what, int code) {
+        char at[32];
+        std::snprintf(at, sizeof at, "%.2f", static_cast<double>(samplesMade) / sampleRate);
+        error = path + " " + what + " at " + at + " s: " + avError(code);
+        return false;
     }
 
     // Decodes until new samples are pending or the file is done.
@@ -69,32 +82,35 @@ struct SoundtrackReader::Decoder {
         while (!outputDone) {
             const int got = avcodec_receive_frame(codec, frame);
             if (got == 0) {
-                const bool ok = convert(frame);
+                const bool converted = convert(frame);
                 av_frame_unref(frame);
-                if (!ok) return false;
+                if (!converted) return fail("cannot be converted", AVERROR(EINVAL));
                 if (pending() > 0) return true;
                 continue;
             }
             if (got == AVERROR_EOF) {
                 inputDone = true;
                 outputDone = true;
-                return convert(nullptr);
+                return convert(nullptr) || fail("cannot be converted", AVERROR(EINVAL));
             }
             if (got != AVERROR(EAGAIN)) {
-                return false;
+                return fail("cannot be decoded", got);
             }
             // The decoder wants input: the next packet of our stream, or the end.
             int read = 0;
             while ((read = av_read_frame(format, packet)) == 0 && packet->stream_index != stream) {
                 av_packet_unref(packet);
             }
-            if (read == 0) {
+            if (read == AVERROR_EOF) {
+                avcodec_send_packet(codec, nullptr);
+            } else if (read < 0) {
+                return fail("cannot be read", read);
+            } else {
                 const int sent = avcodec_send_packet(codec, packet);
                 av_packet_unref(packet);
-                // A damaged packet is skipped, as players do.
-                if (sent < 0 && sent != AVERROR_INVALIDDATA) return false;
-            } else {
-                avcodec_send_packet(codec, nullptr);
+                // A damaged packet would leave a gap that shifts the rest of
+                // the soundtrack against the picture: the capture stops instead.
+                if (sent < 0) return fail("cannot be decoded", sent);
             }
         }
         return true;
@@ -119,6 +135,7 @@ bool SoundtrackReader::open(const std::string& path, int sampleRate, long long f
     decoder_ = std::make_unique<Decoder>();
     Decoder& d = *decoder_;
     d.sampleRate = sampleRate;
+    d.path = path;
     int status = avformat_open_input(&d.format, path.c_str(), nullptr, nullptr);
     if (status < 0) {
         error = "cannot open " + path + ": " + avError(status);
@@ -164,7 +181,7 @@ bool SoundtrackReader::open(const std::string& path, int sampleRate, long long f
         if (d.pending() == 0) {
             if (d.outputDone) break;
             if (!d.decodeMore()) {
-                error = "cannot decode " + path;
+                error = d.error;
                 return false;
             }
             continue;
@@ -182,7 +199,9 @@ int SoundtrackReader::read(float* left, float* right, int count) {
     Decoder& d = *decoder_;
     while (done < count) {
         if (d.pending() == 0) {
-            if (d.outputDone || !d.decodeMore() || d.pending() == 0) break;
+            if (d.outputDone) break;
+            if (!d.decodeMore()) return -1;
+            if (d.pending() == 0) break;
         }
         const int step = static_cast<int>(std::min<size_t>(static_cast<size_t>(count - done), d.pending()));
         std::copy_n(d.left.begin() + static_cast<long>(d.readPos), step, left + done);
@@ -194,4 +213,9 @@ int SoundtrackReader::read(float* left, float* right, int count) {
     std::fill(left + done, left + count, 0.0f);
     std::fill(right + done, right + count, 0.0f);
     return done;
+}
+
+const std::string& SoundtrackReader::error() const {
+    static const std::string none;
+    return decoder_ ? decoder_->error : none;
 }

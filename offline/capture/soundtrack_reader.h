@@ -12,8 +12,12 @@ public:
     bool open(const std::string& path, int sampleRate, long long firstSample, std::string& error);
 
     // Fills up to `count` samples of each channel; returns how many were
-    // written, fewer only at the end of the file (then the rest is silence).
+    // written, fewer only at the end of the file (then the rest is silence),
+    // or -1 when the file cannot be decoded on (error() says why and where).
     int read(float* left, float* right, int count);
+
+    // Why decoding stopped short of the end of the file ("" while it has not).
+    const std::string& error() const;
 
     SoundtrackReader();
     ~SoundtrackReader();

@@ -50,6 +50,10 @@ const AcceptedCase kAccepted[] = {
      60.0f, 0.0f, 381.0f, 0.0f, 0},
     {"start_mid_show", {"--start", "95.5"}, RunMode::Show, 640, 480, 60.0f, 0.0f, 381.0f, 95.5f, 18},
     {"start_at_zero", {"--start", "0"}, RunMode::Show, 640, 480, 60.0f, 0.0f, 381.0f, 0.0f, 18},
+    {"shot_just_before_the_end", {"--shot", "380.99", "a.png"}, RunMode::Shot, 640, 480, 60.0f, 0.0f, 381.0f, 0.0f,
+     18},
+    {"bench_over_the_last_second", {"--bench", "--from", "380", "--to", "381"}, RunMode::Bench, 640, 480, 60.0f,
+     380.0f, 381.0f, 0.0f, 18},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, CommandLineAccepts, testing::ValuesIn(kAccepted),
@@ -94,6 +98,18 @@ const RejectedCase kRejected[] = {
     {"second_shot_without_its_file", {"--shot", "5", "a.png", "--shot", "6"}, "--shot"},
     {"second_shot_at_a_negative_time", {"--shot", "5", "a.png", "--shot", "-1", "b.png"}, "--shot"},
     {"shot_with_a_benchmark", {"--shot", "5", "a.png", "--bench"}, "--bench"},
+    // Times the show cannot mean, each refused before it narrows to a float.
+    {"shot_far_past_the_show", {"--shot", "1e13", "a.png"}, "--shot"},
+    {"shot_at_the_show_end", {"--shot", "381", "a.png"}, "--shot"},
+    {"shot_past_the_float_range", {"--shot", "1e39", "a.png"}, "--shot"},
+    {"shot_not_a_number", {"--shot", "nan", "a.png"}, "--shot"},
+    {"shot_infinite", {"--shot", "inf", "a.png"}, "--shot"},
+    {"shot_rounding_up_to_the_end", {"--shot", "380.99999999", "a.png"}, "--shot"},
+    {"bench_from_past_the_show", {"--bench", "--from", "500", "--to", "600"}, "--from"},
+    {"bench_to_past_the_show", {"--bench", "--to", "1e40"}, "--to"},
+    {"bench_from_negative", {"--bench", "--from", "-0.5"}, "--from"},
+    {"bench_to_infinite", {"--bench", "--to", "inf"}, "--to"},
+    {"start_far_past_the_show", {"--start", "1e13"}, "--start"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, CommandLineRejects, testing::ValuesIn(kRejected),

@@ -1,11 +1,12 @@
 // --render end to end: the file's streams, frame count and durations, its
 // pictures against --shot, its sound against the soundtrack, the failures
-// that must leave nothing behind, and Ctrl+C leaving a playable video.
+// that must leave nothing behind, and Ctrl+C, SIGTERM and SIGHUP leaving a
+// playable video.
 #include "media_probe.h"
+#include "program_run.h"
 #include "support/test_files.h"
 
 #include <gtest/gtest.h>
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,8 +14,6 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,37 +23,8 @@ namespace fs = std::filesystem;
 
 constexpr int kRate = 44100;
 
-struct ProgramRun {
-    int status = -1;  // exit status, or 128 + signal
-    std::string err;  // everything written on stderr
-};
-
-// Runs the program with `args` in `directory`, stderr captured.
-ProgramRun runProgram(const std::vector<std::string>& args, const std::string& directory = VELMORROW_SHOW_DIR) {
-    const std::string errFile = testfiles::scratchPath("stderr.txt");
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(directory.c_str()) != 0) _exit(127);
-        const int fd = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(fd, STDERR_FILENO);
-        const int devNull = open("/dev/null", O_WRONLY);
-        dup2(devNull, STDOUT_FILENO);
-        std::vector<char*> argv{const_cast<char*>(VELMORROW_BINARY)};
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(VELMORROW_BINARY, argv.data());
-        _exit(127);
-    }
-    ProgramRun run;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    std::ifstream in(errFile);
-    std::stringstream text;
-    text << in.rdbuf();
-    run.err = text.str();
-    return run;
-}
+using capturetests::ProgramRun;
+using capturetests::runProgram;
 
 // A time as the command line takes it, with every digit a float needs.
 std::string timeArg(double t) {
@@ -221,8 +191,21 @@ const FailureCase kFailures[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, RenderFailure, testing::ValuesIn(kFailures),
                          [](const testing::TestParamInfo<FailureCase>& param) { return param.param.name; });
 
-TEST(Render, InterruptFinishesAPlayableShorterVideoAndExits130) {
-    const std::string file = testfiles::scratchPath("interrupted.mp4");
+// A signal that ends a capture early: Ctrl+C, kill's default, a closed terminal.
+struct StopCase {
+    const char* name;
+    int signal;
+};
+
+std::ostream& operator<<(std::ostream& out, const StopCase& c) {
+    return out << c.name;
+}
+
+class RenderStop : public testing::TestWithParam<StopCase> {};
+
+TEST_P(RenderStop, FinishesAPlayableShorterVideoAndExitsWith128PlusTheSignal) {
+    const StopCase& stop = GetParam();
+    const std::string file = testfiles::scratchPath(std::string(stop.name) + ".mp4");
     int errPipe[2];
     ASSERT_EQ(pipe(errPipe), 0);
     const pid_t pid = fork();
@@ -243,13 +226,13 @@ TEST(Render, InterruptFinishesAPlayableShorterVideoAndExits130) {
         if (c == '\n' && err.find("frames") != std::string::npos) break;
     }
     ASSERT_NE(err.find("frames"), std::string::npos) << err;
-    kill(pid, SIGINT);
+    kill(pid, stop.signal);
     while (read(errPipe[0], &c, 1) == 1) err += c;
     close(errPipe[0]);
     int status = 0;
     waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFEXITED(status)) << err;
-    EXPECT_EQ(WEXITSTATUS(status), 130) << err;
+    EXPECT_EQ(WEXITSTATUS(status), 128 + stop.signal) << err;
     EXPECT_FALSE(fs::exists(file + ".partial"));
 
     const probe::Video video = probe::readVideo(file, false, true);
@@ -266,5 +249,10 @@ TEST(Render, InterruptFinishesAPlayableShorterVideoAndExits130) {
     EXPECT_NEAR(picture->duration, static_cast<double>(frames) / 30.0, 1e-3);
     EXPECT_NEAR(sound->duration, picture->duration, 1.0 / 30.0);
 }
+
+const StopCase kStops[] = {{"interrupt", SIGINT}, {"terminate", SIGTERM}, {"hang_up", SIGHUP}};
+
+INSTANTIATE_TEST_SUITE_P(Signals, RenderStop, testing::ValuesIn(kStops),
+                         [](const testing::TestParamInfo<StopCase>& param) { return param.param.name; });
 
 }  // namespace

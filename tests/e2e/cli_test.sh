@@ -12,7 +12,8 @@ trap 'rm -rf "$tmp"' EXIT
 "$program" --help | grep -q -- "--start T" || fail "--help does not list --start"
 "$program" --version | grep -Eq '^velmorrow [0-9]+\.[0-9]+' || fail "--version"
 
-for args in "--bogus" "--shot" "--shot abc x.png" "--shot 1" "--size 12" "--size 640x" "--fps 0" "--from 5 --to 2 --bench"; do
+for args in "--bogus" "--shot" "--shot abc x.png" "--shot 1" "--size 12" "--size 640x" "--fps 0" "--from 5 --to 2 --bench" \
+            "--shot 1e13 x.png" "--shot 381 x.png" "--bench --from 500 --to 600" "--bench --to 1e40"; do
   # shellcheck disable=SC2086
   "$program" $args >"$tmp/out" 2>"$tmp/err"
   status=$?
@@ -42,6 +43,13 @@ cp "$program" "$tmp/alone/velmorrow"
 [ $? = 1 ] || fail "--shot without any data/ should exit 1"
 grep -q "no data/ folder in $tmp/elsewhere or in $tmp/alone" "$tmp/err" || { cat "$tmp/err"; fail "directories not named"; }
 [ "$(tail -n 1 "$tmp/err")" = "Failed to init." ] || { cat "$tmp/err"; fail "'Failed to init.' is not the last line"; }
+
+# A benchmark over a stretch that holds no frame of a scene (the black second
+# before the end) is an error, not an empty table.
+"$program" --bench --from 380.2 --to 381 --size 64x48 >"$tmp/out" 2>"$tmp/err"
+[ $? = 1 ] || fail "--bench over no frame should exit 1"
+grep -q "holds no frame" "$tmp/err" || { cat "$tmp/err"; fail "no reason given for the empty benchmark"; }
+[ ! -s "$tmp/out" ] || fail "--bench over no frame printed a table"
 
 # An unwritable target is an error, not a silent success.
 "$program" --shot 10 /nonexistent-dir/f.png 2>"$tmp/err"

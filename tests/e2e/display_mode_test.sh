@@ -4,7 +4,7 @@
 # checks does not depend on the screen the other tests use.
 #   other_size: fullscreen at 640x480 (no such mode) reports "Failed to change
 #               display settings.", leaves no show window, leaves the screen as
-#               it was and exits 0 once the box is answered.
+#               it was and exits 1 (a failure) once the box is answered.
 #   own_size:   fullscreen at 1024x768 plays at the top left corner, filling
 #               the screen, until Escape.
 set -u
@@ -44,7 +44,7 @@ other_size)
   [ "$screen_now" = "$screen_before" ] || { kill "$pid"; fail "the screen changed to $screen_now"; }
   send_keys_to_dialog "$box" Return
   wait_for_exit "$pid" 30
-  [ "$status" = 0 ] || { cat "$out"; fail "exit status $status, expected 0"; }
+  [ "$status" = 1 ] || { cat "$out"; fail "exit status $status, expected 1"; }
   grep -qx "Failed to change display settings." "$out" || { cat "$out"; fail "no 'Failed to change display settings.'"; }
   [ "$(grep -c Failed "$out")" = 1 ] || { cat "$out"; fail "more than one failure was reported"; }
   ;;

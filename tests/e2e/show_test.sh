@@ -11,10 +11,11 @@ trap 'rm -f "$out"' EXIT
 
 if [ "$case_name" = nodisplay ]; then
   # No display at all: the dialog cannot show, the defaults apply, and the
-  # window cannot be created; the program says so, hints at --shot and exits 0.
+  # window cannot be created; the program says so, hints at --shot and exits
+  # 1, a failure.
   env -u DISPLAY -u WAYLAND_DISPLAY "$program" >"$out" 2>&1
   status=$?
-  [ "$status" = 0 ] || fail "exit status $status"
+  [ "$status" = 1 ] || fail "exit status $status, expected 1"
   grep -qx "Failed to create window." "$out" || { cat "$out"; fail "no 'Failed to create window.'"; }
   grep -q -- "--shot" "$out" || fail "no hint about --shot"
   echo "PASS: nodisplay"
@@ -36,9 +37,11 @@ timeline)
   send_keys_to_dialog "$wid" alt+w Return
   wait_for_exit "$pid" 300
   ;;
-initfail)
+initfail | initfail_term)
   # A show directory without its data: the window opens, loading fails, the
-  # window is released and one "Error" box says so; OK ends the program with 0.
+  # window is released and one "Error" box says so; OK ends the program with 1.
+  # initfail_term: a kill (SIGTERM) while the box is up closes it and ends
+  # the program within 2 s, of that signal.
   empty=$(mktemp -d)
   cp "$program" "$empty/"
   (cd "$empty" && exec ./velmorrow) >"$out" 2>&1 &
@@ -52,12 +55,19 @@ initfail)
   # read, so windows are counted by class): only the box may be left.
   visible=$(count_windows --class '^velmorrow$')
   [ "$visible" = 1 ] || { kill "$pid"; fail "the show window is still open behind the Error box"; }
-  send_keys_to_dialog "$box" Return
-  wait_for_exit "$pid" 30
+  if [ "$case_name" = initfail_term ]; then
+    kill -TERM "$pid"
+    wait_for_exit "$pid" 2
+    expected=$((128 + 15))
+  else
+    send_keys_to_dialog "$box" Return
+    wait_for_exit "$pid" 30
+    expected=1
+  fi
   rm -rf "$empty"
-  [ "$status" = "0" ] || fail "exit status $status, expected 0"
+  [ "$status" = "$expected" ] || fail "exit status $status, expected $expected"
   grep -qx "Failed to init." "$out" || { cat "$out"; fail "no 'Failed to init.' on stderr"; }
-  echo "PASS: initfail"
+  echo "PASS: $case_name"
   exit 0
   ;;
 escape)

@@ -7,11 +7,13 @@
 2. Every folder of the program includes only from itself and the folders
    below it, so the layers read bottom-up:
 
-    platform, core  <  assets  <  render  <  scenes  <  app  <  offline
+    platform, core, fixedgl  <  assets  <  render  <  scenes  <  app  <  offline
 
    app/ is the live show's spine; offline/ holds the modes that render it
    without a window (frames, bench, capture) and may use it, never the
-   reverse. content/ is a build-time tool that may use core/, assets/ and
+   reverse. fixedgl/, the GL 1.1 layer on OpenGL ES, shares the bottom
+   floor and includes only itself; platform/ may include it, to start it on
+   the context it makes. content/ is a build-time tool that may use core/, assets/ and
    render/.
 3. Only platform/ knows which system it runs on. Its files for one system
    are named NAME_SYSTEM (dialog_gtk.cpp, memory_linux.cpp, video_web.cpp); nothing outside
@@ -26,7 +28,7 @@ import pathlib
 import re
 import sys
 
-LEVEL = {"platform": 0, "core": 0, "assets": 1, "render": 2, "scenes": 3, "app": 4, "offline": 5}
+LEVEL = {"platform": 0, "core": 0, "fixedgl": 0, "assets": 1, "render": 2, "scenes": 3, "app": 4, "offline": 5}
 CONTENT_MAY_USE = {"content", "core", "assets", "render"}
 SOURCE_SUFFIXES = (".h", ".hpp", ".c", ".cc", ".cpp")
 # Folders that hold build output or tool state, not sources of ours.
@@ -65,7 +67,9 @@ def allowed(source_folder, target_folder):
         return False
     if source_folder == target_folder:
         return True
-    # platform/ and core/ share the floor but stay apart from each other.
+    if source_folder == "platform" and target_folder == "fixedgl":
+        return True
+    # platform/, core/ and fixedgl/ share the floor but stay apart otherwise.
     return LEVEL[target_folder] < LEVEL[source_folder]
 
 
@@ -135,7 +139,10 @@ def self_test():
         (root / "core" / "inside.h").write_text("")
         (root / "render" / "down.cpp").write_text('#include "core/shared.h"\n#include "assets/x.h"\n')
         (root / "render" / "up.cpp").write_text('#include "render/a.h"\n#include "scenes/scenes.h"\n')
-        (root / "core" / "side.cpp").write_text('#include "platform/clock.h"\n')
+        (root / "core" / "side.cpp").write_text('#include "platform/clock.h"\n#include "fixedgl/fixedgl.h"\n')
+        (root / "platform" / "gl_api_es.cpp").write_text('#include "fixedgl/fixedgl.h"\n')
+        (root / "fixedgl" / "layer.cpp").write_text(
+            '#include "fixedgl/state.h"\n#include <GL/gl.h>\n#include "platform/video.h"\n')
         (root / "content" / "tool.cpp").write_text('#include "render/a.h"\n#include "app/b.h"\n')
         (root / "scenes" / "debug.cpp").write_text(
             '#include <GL/gl.h>\n#include "/tmp/dbg/dump.h"\n#include </opt/x.h>\n')
@@ -159,7 +166,8 @@ def self_test():
         found = violations(root)
         expected = [
             "app/entry.cpp:2",
-            "content/tool.cpp:2", "core/side.cpp:1",
+            "content/tool.cpp:2", "core/side.cpp:1", "core/side.cpp:2",
+            "fixedgl/layer.cpp:3",
             "platform/audio.cpp:1", "platform/dialog_win32.cpp:2", "platform/video.cpp:1",
             "render/up.cpp:2",
             "scenes/debug.cpp:2", "scenes/debug.cpp:3",

@@ -167,7 +167,7 @@ TEST(BenchRun, FrameTimesAgreeWithTheSceneFiguresAndTheTable) {
 TEST(BenchRun, UnwritableJsonFileFailsBeforeTheRun) {
     std::string errors;
     EXPECT_EQ(run("--bench --size 160x120 --from 1 --to 1.1 --json /nonexistent-dir/x.json", &errors), 1);
-    EXPECT_EQ(errors, "velmorrow: cannot write /nonexistent-dir/x.json\n");
+    EXPECT_EQ(errors, "velmorrow: cannot write /nonexistent-dir/x.json: No such file or directory\n");
 }
 
 }  // namespace

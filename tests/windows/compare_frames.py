@@ -8,25 +8,11 @@ rasterize with the same llvmpipe; only the compilers' math libraries differ,
 so the frames must agree to at least MIN_PSNR dB. Prints each time's PSNR and
 exits 1 when any is below, or when a frame is missing or of another size.
 """
-import math
 import pathlib
 import sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "scripts"))
-from check_frame import read_png  # noqa: E402
-
-
-def psnr(first, second):
-    """Peak signal-to-noise ratio of two equal-sized 8-bit pictures; inf when
-    they are the same."""
-    squared = 0
-    count = 0
-    for row_a, row_b in zip(first, second):
-        squared += sum((a - b) * (a - b) for a, b in zip(row_a, row_b))
-        count += len(row_a)
-    if squared == 0:
-        return math.inf
-    return 10 * math.log10(255 * 255 * count / squared)
+from check_frame import psnr, read_png  # noqa: E402
 
 
 def main():

@@ -17,12 +17,12 @@
 #   fullscreen      OK as it stands (fullscreen, music on): Xvfb has no
 #                   other display mode, so the "Error" box says the display
 #                   settings could not be changed; dismissed, the program ends
-#                   with 0
+#                   with 1 (a failure)
 #   damaged         a damaged picture: the "Error" box with "Failed to init.",
-#                   dismissed, the program ends with 0
+#                   dismissed, the program ends with 1
 #   no_sound_device music on where Windows has no sound device: the "Error"
 #                   box with "Failed to init."; dismissed, the program ends
-#                   with 0 (with music off, the windowed case plays without
+#                   with 1 (with music off, the windowed case plays without
 #                   any sound device)
 #   to_the_end      --start 375, the dialog answered with music on: the show
 #                   plays to its end, its music through Windows's audio (Wine's
@@ -79,8 +79,13 @@ setup_dialog() {
 
 # Fails unless the program ended with status 0 within $1 seconds.
 expect_exit_zero() {
-  wait_for_exit "$pid" "$1"
-  [ "$status" = 0 ] || fail "exit status $status, expected 0 (output: $(cat "$out"))"
+  expect_exit_status 0 "$1"
+}
+
+# Fails unless the program ended with status $1 within $2 seconds.
+expect_exit_status() {
+  wait_for_exit "$pid" "$2"
+  [ "$status" = "$1" ] || fail "exit status $status, expected $1 (output: $(cat "$out"))"
 }
 
 # Fails when a window of the show was ever seen while the program ran for up
@@ -159,7 +164,7 @@ fullscreen)
   wid=$(setup_dialog)
   send_keys_to_dialog "$wid" Return
   dismiss_error_box "Failed to change display settings."
-  expect_exit_zero 60
+  expect_exit_status 1 60
   ;;
 damaged)
   # A picture whose bytes are not a JPEG any more: the reader refuses it at
@@ -170,14 +175,14 @@ damaged)
   wid=$(setup_dialog)
   send_keys_to_dialog "$wid" alt+u alt+w Return
   dismiss_error_box "Failed to init."
-  expect_exit_zero 60
+  expect_exit_status 1 60
   ;;
 no_sound_device)
   start_program
   wid=$(setup_dialog)
   send_keys_to_dialog "$wid" alt+w Return
   dismiss_error_box "Failed to init."
-  expect_exit_zero 60
+  expect_exit_status 1 60
   ;;
 to_the_end)
   give_sound_device

@@ -1,0 +1,322 @@
+// Drawing: glBegin/glEnd and glDrawElements become ES draws of triangles
+// whose vertices are streamed through two reused buffers, with the program
+// of the state's shader key and the uniforms that changed since it last drew.
+#include "fixedgl/draw.h"
+
+#include "fixedgl/call_check.h"
+#include "fixedgl/es3.h"
+#include "fixedgl/program_cache.h"
+#include "fixedgl/shader_key.h"
+#include "fixedgl/state.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace fixedgl {
+
+namespace {
+
+GLuint vertexBuffer = 0;
+GLuint indexBuffer = 0;
+
+// The texture object bound now, when it has an image.
+const TextureInfo* boundTextureInfo() {
+    const auto found = layer.textures.find(layer.current.boundTexture);
+    return found == layer.textures.end() ? nullptr : &found->second;
+}
+
+void uploadMatrices(Program& program) {
+    const Matrix4& modelView = layer.modelView.top();
+    const Matrix4 modelViewProjection = multiply(layer.projection.top(), modelView);
+    es.UniformMatrix4fv(program.modelViewProjection, 1, GL_FALSE, modelViewProjection.data());
+    es.UniformMatrix4fv(program.modelView, 1, GL_FALSE, modelView.data());
+    if (program.normalMatrix >= 0) {
+        es.UniformMatrix3fv(program.normalMatrix, 1, GL_FALSE, normalMatrix(modelView).data());
+    }
+    es.UniformMatrix4fv(program.textureMatrix, 1, GL_FALSE, layer.textureMatrix.top().data());
+}
+
+void uploadLighting(Program& program) {
+    const AttribState& state = layer.current;
+    es.Uniform4fv(program.sceneAmbient, 1, state.sceneAmbient.data());
+    es.Uniform4fv(program.materialAmbient, 1, state.materialAmbient.data());
+    es.Uniform4fv(program.materialDiffuse, 1, state.materialDiffuse.data());
+    for (int i = 0; i < kMaxLights; ++i) {
+        const Light& light = state.lights[static_cast<size_t>(i)];
+        es.Uniform4fv(program.lightPosition[i], 1, light.position.data());
+        es.Uniform4fv(program.lightAmbient[i], 1, light.ambient.data());
+        es.Uniform4fv(program.lightDiffuse[i], 1, light.diffuse.data());
+    }
+}
+
+void uploadFog(Program& program) {
+    const AttribState& state = layer.current;
+    es.Uniform4fv(program.fogColor, 1, state.fogColor.data());
+    es.Uniform1f(program.fogEnd, state.fogEnd);
+    const float range = state.fogEnd - state.fogStart;
+    es.Uniform1f(program.fogScale, range != 0.0f ? 1.0f / range : 0.0f);
+}
+
+// Binds the program of the current state with its uniforms up to date; null
+// when the state cannot be drawn (recorded as a GL error).
+Program* useProgramForState() {
+    const TextureInfo* texture = boundTextureInfo();
+    bool unsupported = false;
+    const ShaderKey key = shaderKeyFor(layer.current, texture, unsupported);
+    if (unsupported) {
+        recordError(GL_INVALID_OPERATION);
+        return nullptr;
+    }
+    Program* program = programCache.programFor(key);
+    if (!program) {
+        recordError(GL_INVALID_OPERATION);
+        return nullptr;
+    }
+    es.UseProgram(program->id);
+    const ChangeSerials& serials = layer.serials;
+    if (program->uploaded.matrices != serials.matrices) {
+        uploadMatrices(*program);
+        program->uploaded.matrices = serials.matrices;
+    }
+    if ((key & kKeyLighting) && program->uploaded.lighting != serials.lighting) {
+        uploadLighting(*program);
+        program->uploaded.lighting = serials.lighting;
+    }
+    if ((key & kKeyFogLinear) && program->uploaded.fog != serials.fog) {
+        uploadFog(*program);
+        program->uploaded.fog = serials.fog;
+    }
+    if ((key & kKeyTexture) && program->uploadedTexture != layer.current.boundTexture) {
+        es.Uniform1i(program->texture, 0);
+        es.Uniform2f(program->textureSize, static_cast<float>(texture->width), static_cast<float>(texture->height));
+        program->uploadedTexture = layer.current.boundTexture;
+    }
+    return program;
+}
+
+// Feeds one attribute from the bound array buffer at `offset`.
+void attributeFromBuffer(GLuint location, int size, int stride, size_t offset) {
+    es.EnableVertexAttribArray(location);
+    es.VertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
+}
+
+// Feeds one attribute the same value for every vertex.
+void attributeConstant(GLuint location, float x, float y, float z, float w) {
+    es.DisableVertexAttribArray(location);
+    const float value[4] = {x, y, z, w};
+    es.VertexAttrib4fv(location, value);
+}
+
+// The triangles of the gathered immediate-mode vertices, in `triangles`
+// (reused from draw to draw): each quad split along its 0-2 diagonal into
+// (0 1 2) and (0 2 3), as Mesa splits it, so colours that vary across a quad
+// interpolate the same way.
+void gatherTriangles(std::vector<Vertex>& triangles) {
+    triangles.clear();
+    if (layer.primitive != GL_QUADS) {
+        const size_t whole = layer.gathered.size() / 3 * 3;
+        triangles.assign(layer.gathered.begin(), layer.gathered.begin() + static_cast<long>(whole));
+        return;
+    }
+    triangles.reserve(layer.gathered.size() / 4 * 6);
+    for (size_t q = 0; q + 3 < layer.gathered.size(); q += 4) {
+        const Vertex* v = &layer.gathered[q];
+        for (const int corner : {0, 1, 2, 0, 2, 3}) {
+            triangles.push_back(v[corner]);
+        }
+    }
+}
+
+// Bytes from the first vertex to the end of vertex `last` of a client array.
+size_t arrayBytes(const ClientArray& array, uint32_t last) {
+    const size_t element = static_cast<size_t>(array.size) * sizeof(float);
+    const size_t stride = array.stride ? static_cast<size_t>(array.stride) : element;
+    return stride * last + element;
+}
+
+}  // namespace
+
+void createStreamBuffers() {
+    es.GenBuffers(1, &vertexBuffer);
+    es.GenBuffers(1, &indexBuffer);
+}
+
+void forgetStreamBuffers() {
+    vertexBuffer = 0;
+    indexBuffer = 0;
+}
+
+void drawGathered() {
+    static std::vector<Vertex> triangles;
+    gatherTriangles(triangles);
+    if (triangles.empty()) {
+        return;
+    }
+    if (!useProgramForState()) {
+        return;
+    }
+    es.BindBuffer(ES_ARRAY_BUFFER, vertexBuffer);
+    es.BufferData(ES_ARRAY_BUFFER, static_cast<GLsizeiptr>(triangles.size() * sizeof(Vertex)), triangles.data(),
+                  ES_STREAM_DRAW);
+    const int stride = sizeof(Vertex);
+    attributeFromBuffer(kAttribPosition, 3, stride, offsetof(Vertex, position));
+    attributeFromBuffer(kAttribNormal, 3, stride, offsetof(Vertex, normal));
+    attributeFromBuffer(kAttribColor, 4, stride, offsetof(Vertex, color));
+    attributeFromBuffer(kAttribTexCoord, 2, stride, offsetof(Vertex, texCoord));
+    es.DrawArrays(ES_TRIANGLES, 0, static_cast<GLsizei>(triangles.size()));
+}
+
+void drawArrayElements(GLsizei count, const uint32_t* indices) {
+    if (count <= 0 || !layer.vertexArray.enabled) {
+        return;
+    }
+    if (!useProgramForState()) {
+        return;
+    }
+    const uint32_t last = *std::max_element(indices, indices + count);
+    // Every enabled array goes into the vertex buffer, one after another.
+    const ClientArray* arrays[] = {&layer.vertexArray, &layer.normalArray, &layer.texCoordArray};
+    size_t offsets[3] = {0, 0, 0};
+    size_t total = 0;
+    for (int a = 0; a < 3; ++a) {
+        if (arrays[a]->enabled) {
+            offsets[a] = total;
+            total += (arrayBytes(*arrays[a], last) + 3) / 4 * 4;
+        }
+    }
+    static std::vector<unsigned char> staging;
+    staging.resize(total);
+    for (int a = 0; a < 3; ++a) {
+        if (arrays[a]->enabled) {
+            std::memcpy(staging.data() + offsets[a], arrays[a]->pointer, arrayBytes(*arrays[a], last));
+        }
+    }
+    es.BindBuffer(ES_ARRAY_BUFFER, vertexBuffer);
+    es.BufferData(ES_ARRAY_BUFFER, static_cast<GLsizeiptr>(total), staging.data(), ES_STREAM_DRAW);
+    const AttribState& current = layer.current;
+    attributeFromBuffer(kAttribPosition, layer.vertexArray.size, layer.vertexArray.stride, offsets[0]);
+    if (layer.normalArray.enabled) {
+        attributeFromBuffer(kAttribNormal, 3, layer.normalArray.stride, offsets[1]);
+    } else {
+        attributeConstant(kAttribNormal, current.normal[0], current.normal[1], current.normal[2], 0.0f);
+    }
+    if (layer.texCoordArray.enabled) {
+        attributeFromBuffer(kAttribTexCoord, layer.texCoordArray.size, layer.texCoordArray.stride, offsets[2]);
+    } else {
+        attributeConstant(kAttribTexCoord, current.texCoord[0], current.texCoord[1], 0.0f, 1.0f);
+    }
+    attributeConstant(kAttribColor, current.color[0], current.color[1], current.color[2], current.color[3]);
+    es.BindBuffer(ES_ELEMENT_ARRAY_BUFFER, indexBuffer);
+    es.BufferData(ES_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(count) * 4, indices, ES_STREAM_DRAW);
+    es.DrawElements(ES_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
+}
+
+}  // namespace fixedgl
+
+using namespace fixedgl;
+
+extern "C" {
+
+void glBegin(GLenum mode) {
+    FIXEDGL_CALL("glBegin");
+    if (layer.insideBegin) {
+        recordError(GL_INVALID_OPERATION);
+        return;
+    }
+    if (mode != GL_TRIANGLES && mode != GL_QUADS) {
+        recordError(GL_INVALID_ENUM);
+        return;
+    }
+    layer.insideBegin = true;
+    layer.primitive = mode;
+    layer.gathered.clear();
+}
+
+void glEnd(void) {
+    FIXEDGL_CALL("glEnd");
+    if (!layer.insideBegin) {
+        recordError(GL_INVALID_OPERATION);
+        return;
+    }
+    layer.insideBegin = false;
+    drawGathered();
+    layer.gathered.clear();
+}
+
+// A vertex takes the current normal, colour and texture coordinate.
+void glVertex3f(GLfloat x, GLfloat y, GLfloat z) {
+    if (!layer.insideBegin) {
+        return;  // outside glBegin/glEnd a vertex does nothing
+    }
+    const AttribState& current = layer.current;
+    Vertex vertex{};
+    vertex.position[0] = x;
+    vertex.position[1] = y;
+    vertex.position[2] = z;
+    std::copy(current.normal.begin(), current.normal.end(), vertex.normal);
+    std::copy(current.color.begin(), current.color.end(), vertex.color);
+    std::copy(current.texCoord.begin(), current.texCoord.end(), vertex.texCoord);
+    layer.gathered.push_back(vertex);
+}
+
+void glVertex2f(GLfloat x, GLfloat y) {
+    glVertex3f(x, y, 0.0f);
+}
+
+void glEnableClientState(GLenum array) {
+    FIXEDGL_CALL("glEnableClientState");
+    clientArrayFor(array, true);
+}
+
+void glDisableClientState(GLenum array) {
+    FIXEDGL_CALL("glDisableClientState");
+    clientArrayFor(array, false);
+}
+
+void glVertexPointer(GLint size, GLenum type, GLsizei stride, const GLvoid* pointer) {
+    FIXEDGL_CALL("glVertexPointer");
+    if (type != GL_FLOAT || size < 2 || size > 3 || stride < 0) {
+        recordError(type != GL_FLOAT ? GL_INVALID_ENUM : GL_INVALID_VALUE);
+        return;
+    }
+    layer.vertexArray.size = size;
+    layer.vertexArray.stride = stride;
+    layer.vertexArray.pointer = pointer;
+}
+
+void glNormalPointer(GLenum type, GLsizei stride, const GLvoid* pointer) {
+    FIXEDGL_CALL("glNormalPointer");
+    if (type != GL_FLOAT || stride < 0) {
+        recordError(type != GL_FLOAT ? GL_INVALID_ENUM : GL_INVALID_VALUE);
+        return;
+    }
+    layer.normalArray.size = 3;
+    layer.normalArray.stride = stride;
+    layer.normalArray.pointer = pointer;
+}
+
+void glTexCoordPointer(GLint size, GLenum type, GLsizei stride, const GLvoid* pointer) {
+    FIXEDGL_CALL("glTexCoordPointer");
+    if (type != GL_FLOAT || size != 2 || stride < 0) {
+        recordError(type != GL_FLOAT ? GL_INVALID_ENUM : GL_INVALID_VALUE);
+        return;
+    }
+    layer.texCoordArray.size = size;
+    layer.texCoordArray.stride = stride;
+    layer.texCoordArray.pointer = pointer;
+}
+
+void glDrawElements(GLenum mode, GLsizei count, GLenum type, const GLvoid* indices) {
+    FIXEDGL_CALL("glDrawElements");
+    if (mode != GL_TRIANGLES || type != GL_UNSIGNED_INT) {
+        recordError(GL_INVALID_ENUM);
+        return;
+    }
+    if (count < 0) {
+        recordError(GL_INVALID_VALUE);
+        return;
+    }
+    drawArrayElements(count, static_cast<const uint32_t*>(indices));
+}
+
+}  // extern "C"

@@ -1,0 +1,397 @@
+#!/usr/bin/env python3
+"""The desktop's display mode after every way the show can end, in a real X
+server with RandR modes: Xorg with the dummy driver (xorg_dummy.conf beside
+this file), the desktop at 1024x768, and the setup dialog answered with its
+defaults (640x480 fullscreen, music on SDL's dummy audio driver).
+
+    display_guard_test.py PROGRAM CASE
+
+Cases:
+  kills    SIGKILL five times at random moments once the mode is changed
+           (within 2 s of it: the settling, loading, the first frames), then
+           SIGSEGV, SIGQUIT, SIGTERM, SIGINT and SIGHUP once each
+  startup  SIGTERM fifty times at random moments from the dialog's answer
+           to the first frames (loading, the mode change)
+  normal   Escape ends the show with 0 and the show reaps its guard itself;
+           a windowed show starts no guard at all
+
+After each signal, within 2 s: the screen's layout (xrandr --current) is
+what it was before the show, the show has ended with the signal, and nothing
+of its session is left, no guard and no zombie. Like init for a user's
+session, this script is the subreaper of what the show leaves behind: a
+guard it reaps must have exited with 0 (it restored the layout); on the
+paths where the show ends itself it must reap its guard, and this script
+reaps nothing but the show. The table of what was measured is printed.
+"""
+import ctypes
+import os
+import random
+import re
+import select
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+RESTORE_LIMIT = 2.0  # seconds from the signal to the desktop back and nothing left
+PR_SET_PDEATHSIG = 1
+PR_SET_CHILD_SUBREAPER = 36
+libc = ctypes.CDLL(None, use_errno=True)
+
+
+class Failure(Exception):
+    pass
+
+
+def die_with_parent():
+    """In a child before exec: killed when this script dies, however it dies."""
+    libc.prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
+
+
+def start_xorg(scratch):
+    """Starts Xorg on a free display (-displayfd: the server tries one number
+    after another and names the one it got once it is ready); returns the
+    process and the display's name."""
+    log = os.path.join(scratch, "Xorg.log")
+    ready_read, ready_write = os.pipe()
+    command = ["Xorg", "-config", os.path.join(HERE, "xorg_dummy.conf"), "-noreset", "-logfile", log,
+               "-displayfd", str(ready_write), "+extension", "RANDR", "-nolisten", "tcp",
+               # No virtual terminal of its own: the machine's console stays as it is.
+               "-sharevts", "-novtswitch"]
+    try:
+        server = subprocess.Popen(command, pass_fds=[ready_write], stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.STDOUT, preexec_fn=die_with_parent)
+    except OSError as error:
+        raise Failure(f"cannot start Xorg ({error}): scripts/test-packages.txt lists xserver-xorg-core "
+                      "and xserver-xorg-video-dummy")
+    os.close(ready_write)
+    number = b""
+    deadline = time.monotonic() + 60
+    while not number.endswith(b"\n") and time.monotonic() < deadline:
+        readable, _, _ = select.select([ready_read], [], [], 1.0)
+        if readable:
+            chunk = os.read(ready_read, 16)
+            if not chunk:
+                break
+            number += chunk
+    os.close(ready_read)
+    if not number.endswith(b"\n"):
+        server.kill()
+        server.wait()
+        tail = open(log, errors="replace").read()[-3000:] if os.path.exists(log) else "(no log)"
+        raise Failure(f"Xorg with the dummy driver did not start (it must, as root, in CI):\n{tail}")
+    return server, ":" + number.decode().strip()
+
+
+class Harness:
+    """One X server, the program, and what the runs measured."""
+
+    def __init__(self, program, display, scratch):
+        self.program = program
+        self.display = display
+        self.scratch = scratch
+        self.env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy")
+        self.env.pop("WAYLAND_DISPLAY", None)
+        self.desktop = self.layout()
+        if "current 1024 x 768" not in self.desktop:
+            raise Failure(f"the desktop is not at 1024x768:\n{self.desktop}")
+        if not re.search(r"^\s+640x480 ", self.desktop, re.M):
+            raise Failure(f"the screen offers no 640x480 mode:\n{self.desktop}")
+
+    def x(self, *command, timeout=30):
+        """Runs an X client on the test's display; its output."""
+        done = subprocess.run(command, env=self.env, capture_output=True, text=True, timeout=timeout)
+        return done.stdout if done.returncode == 0 else None
+
+    def layout(self):
+        """The screen's size, each output's mode and the current mode's mark."""
+        return self.x("xrandr", "--current") or ""
+
+    def answer_dialog(self, *keys):
+        """Waits for the setup dialog, focuses it and sends the keys."""
+        found = self.x("xdotool", "search", "--sync", "--onlyvisible", "--name", "^Setup$", timeout=60)
+        if not found:
+            raise Failure("no Setup dialog appeared")
+        window = found.split()[0]
+        for _ in range(100):
+            self.x("xdotool", "windowfocus", "--sync", window, timeout=10)
+            if (self.x("xdotool", "getwindowfocus") or "").strip() == window:
+                break
+            time.sleep(0.1)
+        else:
+            raise Failure("the Setup dialog never got the focus")
+        self.x("xdotool", "key", "--delay", "80", *keys)
+
+    def start_show(self, first_frame):
+        """The program as a user starts it, in a session of its own (so what
+        is left of it can be found); returns the process."""
+        env = dict(self.env, VELMORROW_TEST_FIRST_FRAME=first_frame)
+
+        def child_setup():
+            die_with_parent()
+            # No core files from the crash cases.
+            import resource
+            resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
+
+        output = open(os.path.join(self.scratch, "show.out"), "w")
+        return subprocess.Popen([self.program], env=env, stdout=output, stderr=subprocess.STDOUT,
+                                start_new_session=True, preexec_fn=child_setup)
+
+    def press_escape_in_show(self, show):
+        """Focuses the show's window (no window manager does it here) and
+        presses Escape."""
+        found = self.x("xdotool", "search", "--onlyvisible", "--pid", str(show.pid))
+        if not found:
+            raise Failure("no window of the show")
+        self.x("xdotool", "windowfocus", "--sync", found.split()[0], timeout=10)
+        self.x("xdotool", "key", "Escape")
+
+    def session_left(self, session):
+        """Processes (zombies too) still in the show's session."""
+        left = []
+        for entry in os.listdir("/proc"):
+            if not entry.isdigit():
+                continue
+            try:
+                stat = open(f"/proc/{entry}/stat").read()
+            except OSError:
+                continue
+            fields = stat[stat.rindex(")") + 2:].split()
+            if int(fields[3]) == session:
+                left.append(f"{entry} {stat[stat.index('(') + 1:stat.rindex(')')]} {fields[0]}")
+        return left
+
+    def watch_end(self, show, sent_at):
+        """After a signal: until everything is back or the limit passes,
+        reaps what ends and looks at the layout and the session. Returns the
+        show's wait status, the others reaped {pid: status}, the seconds
+        until the layout was back and until nothing was left (None: never)."""
+        show_status = None
+        others = {}
+        restored_after = left_after = None
+        while time.monotonic() - sent_at < RESTORE_LIMIT + 0.5:
+            while True:
+                try:
+                    pid, status = os.waitpid(-1, os.WNOHANG)
+                except ChildProcessError:
+                    break
+                if pid == 0:
+                    break
+                if pid == show.pid:
+                    show_status = status
+                    show.returncode = status  # reaped here, not by Popen
+                else:
+                    others[pid] = status
+            now = time.monotonic() - sent_at
+            if restored_after is None and self.layout() == self.desktop:
+                restored_after = now
+            if left_after is None and show_status is not None and not self.session_left(show.pid):
+                left_after = now
+            if restored_after is not None and left_after is not None:
+                break
+            time.sleep(0.05)
+        return show_status, others, restored_after, left_after
+
+    def wait_for(self, condition, limit, what, show):
+        """Waits until condition() holds; fails when the show ended first or
+        the limit passed."""
+        deadline = time.monotonic() + limit
+        while not condition():
+            if show.poll() is not None:
+                raise Failure(f"the show ended before {what}: {self.output()}")
+            if time.monotonic() > deadline:
+                raise Failure(f"no {what} within {limit} s: {self.output()}")
+            time.sleep(0.05)
+
+    def output(self):
+        return open(os.path.join(self.scratch, "show.out"), errors="replace").read()[-2000:]
+
+    def signal_run(self, signal_number, moment):
+        """One run: the dialog's defaults, the signal at the moment chosen
+        by `moment(show, answered_at)`, then the checks. Returns a row."""
+        first = os.path.join(self.scratch, "first.png")
+        if os.path.exists(first):
+            os.remove(first)
+        show = self.start_show(first)
+        try:
+            self.answer_dialog("Return")
+            moment(show, time.monotonic())
+            changed = self.layout() != self.desktop
+            guard_seen = bool(self.guards(show.pid))
+            os.kill(show.pid, signal_number)
+            sent_at = time.monotonic()
+        except BaseException:
+            show.kill()
+            raise
+        status, others, restored, left = self.watch_end(show, sent_at)
+        name = signal.Signals(signal_number).name
+        problems = []
+        if status is None:
+            problems.append("the show did not end")
+        elif not (os.WIFSIGNALED(status) and os.WTERMSIG(status) == signal_number):
+            problems.append(f"the show ended with wait status {status:#x}, not of {name}")
+        if restored is None:
+            problems.append(f"the layout was not back within {RESTORE_LIMIT} s:\n{self.layout()}")
+        if left is None:
+            problems.append(f"processes left: {self.session_left(show.pid)}")
+        # Caught, the signal ends the show through its release, which reaps
+        # the guard; uncaught, the guard outlives the show and restores.
+        caught = signal_number in (signal.SIGTERM, signal.SIGQUIT, signal.SIGINT, signal.SIGHUP)
+        for pid, guard_status in others.items():
+            if caught:
+                problems.append(f"process {pid} of the show was left for its parent's parent to reap")
+            elif not (os.WIFEXITED(guard_status) and os.WEXITSTATUS(guard_status) == 0):
+                problems.append(f"the guard {pid} ended with wait status {guard_status:#x}")
+        if changed and not guard_seen:
+            problems.append("the mode was changed and no guard ran")
+        if problems:
+            raise Failure(f"{name}: " + "; ".join(problems) + f"\nshow output: {self.output()}")
+        return name, changed, restored, left
+
+    def guards(self, show_pid):
+        """The show's guard processes now."""
+        found = []
+        for entry in os.listdir("/proc"):
+            if entry.isdigit():
+                try:
+                    fields = open(f"/proc/{entry}/stat").read().rsplit(")", 1)[1].split()
+                    command = open(f"/proc/{entry}/cmdline", "rb").read()
+                except OSError:
+                    continue
+                if int(fields[1]) == show_pid and b"--guard-display" in command:
+                    found.append(int(entry))
+        return found
+
+
+def after_mode_change(harness, spread):
+    """A moment chosen at random within `spread` s after the mode changed."""
+    def moment(show, answered_at):
+        harness.wait_for(lambda: harness.layout() != harness.desktop, 60, "mode change", show)
+        time.sleep(random.uniform(0.0, spread))
+        if show.poll() is not None:
+            raise Failure(f"the show ended by itself: {harness.output()}")
+    return moment
+
+
+def within(seconds):
+    """A moment chosen at random in the first `seconds` s after the dialog's answer."""
+    def moment(show, answered_at):
+        time.sleep(max(0.0, answered_at + random.uniform(0.0, seconds) - time.monotonic()))
+    return moment
+
+
+def time_to_first_frame(harness):
+    """A run to the first frame, ended with Escape: how long the start-up
+    takes here. Exit status 0, the layout back, and the show reaps its
+    guard itself."""
+    first = os.path.join(harness.scratch, "first.png")
+    if os.path.exists(first):
+        os.remove(first)
+    show = harness.start_show(first)
+    try:
+        harness.answer_dialog("Return")
+        answered = time.monotonic()
+        harness.wait_for(lambda: os.path.exists(first) and os.path.getsize(first) > 0, 120, "first frame", show)
+        took = time.monotonic() - answered
+        if not harness.guards(show.pid):
+            raise Failure("the show changed the mode without a guard")
+        harness.press_escape_in_show(show)
+    except BaseException:
+        show.kill()
+        raise
+    status, others, restored, left = harness.watch_end(show, time.monotonic())
+    if status is None or not os.WIFEXITED(status) or os.WEXITSTATUS(status) != 0:
+        raise Failure(f"Escape: the show did not end with 0 (wait status {status}): {harness.output()}")
+    if others:
+        raise Failure(f"Escape: the show left its guard {sorted(others)} to be reaped by others")
+    if restored is None or left is None:
+        raise Failure(f"Escape: layout back after {restored} s, nothing left after {left} s")
+    return took
+
+
+def windowed_starts_no_guard(harness):
+    """Windowed, nothing changes the mode: no guard, and Escape ends with 0."""
+    first = os.path.join(harness.scratch, "first.png")
+    if os.path.exists(first):
+        os.remove(first)
+    show = harness.start_show(first)
+    try:
+        harness.answer_dialog("alt+w", "Return")
+        harness.wait_for(lambda: os.path.exists(first) and os.path.getsize(first) > 0, 120, "first frame", show)
+        left = harness.session_left(show.pid)
+        if len(left) != 1:
+            raise Failure(f"a windowed show runs more than itself: {left}")
+        harness.press_escape_in_show(show)
+    except BaseException:
+        show.kill()
+        raise
+    status, others, _, _ = harness.watch_end(show, time.monotonic())
+    if status is None or not os.WIFEXITED(status) or os.WEXITSTATUS(status) != 0 or others:
+        raise Failure(f"windowed Escape: wait status {status}, others {others}: {harness.output()}")
+
+
+def print_table(rows):
+    """Signal, tries, mode changed when sent, back (max s), processes left."""
+    print(f"{'signal':8} {'tries':>5} {'changed':>8} {'back':>5} {'restore max':>12} {'all gone max':>13}")
+    for name in dict.fromkeys(row[0] for row in rows):
+        mine = [row for row in rows if row[0] == name]
+        print(f"{name:8} {len(mine):5} {sum(row[1] for row in mine):8} {len(mine):5} "
+              f"{max(row[2] for row in mine):11.2f}s {max(row[3] for row in mine):12.2f}s")
+
+
+def run(program, case_name, scratch):
+    server, display = start_xorg(scratch)
+    try:
+        harness = Harness(program, display, scratch)
+        rows = []
+        if case_name == "normal":
+            took = time_to_first_frame(harness)
+            windowed_starts_no_guard(harness)
+            print(f"PASS: normal (first frame {took:.2f} s after the answer)")
+            return
+        if case_name == "kills":
+            for signal_number in [signal.SIGKILL] * 5 + [signal.SIGSEGV, signal.SIGQUIT, signal.SIGTERM,
+                                                          signal.SIGINT, signal.SIGHUP]:
+                rows.append(harness.signal_run(signal_number, after_mode_change(harness, 2.0)))
+            if not all(row[1] for row in rows):
+                raise Failure("a signal came before the mode changed")
+        elif case_name == "startup":
+            took = time_to_first_frame(harness)
+            print(f"first frame {took:.2f} s after the dialog's answer")
+            for _ in range(50):
+                rows.append(harness.signal_run(signal.SIGTERM, within(took * 1.1)))
+        else:
+            raise Failure(f"unknown case {case_name}")
+        print_table(rows)
+        print(f"PASS: {case_name}")
+    finally:
+        server.terminate()
+        try:
+            server.wait(10)
+        except subprocess.TimeoutExpired:
+            server.kill()
+            server.wait()
+
+
+def main():
+    program, case_name = sys.argv[1], sys.argv[2]
+    # What the show leaves when it dies comes to this process to be reaped.
+    if libc.prctl(PR_SET_CHILD_SUBREAPER, 1) != 0:
+        print("FAIL: cannot become the subreaper of the show's processes")
+        return 1
+    # A timeout's SIGTERM still runs the clean-up (the X server goes).
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit("FAIL: terminated"))
+    random.seed(os.environ.get("VELMORROW_TEST_SEED"))
+    with tempfile.TemporaryDirectory() as scratch:
+        try:
+            run(os.path.abspath(program), case_name, scratch)
+        except Failure as failure:
+            print(f"FAIL: {failure}")
+            return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,403 @@
+// The layer's bookkeeping without a GPU: matrix stacks and their errors, the
+// attribute stack, GLU's matrices and box filter, shader keys and the program
+// cache, on a counting stand-in ES context.
+#include "fake_es.h"
+
+#include "fixedgl/mipmap.h"
+#include "fixedgl/program_cache.h"
+#include "fixedgl/shader_key.h"
+#include "fixedgl/state.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+
+namespace {
+
+class FixedGl : public ::testing::Test {
+protected:
+    void SetUp() override { fakees::startLayer(); }
+};
+
+std::array<float, 16> currentMatrix(GLenum which) {
+    std::array<float, 16> m{};
+    glGetFloatv(which, m.data());
+    return m;
+}
+
+void expectMatrixNear(const std::array<float, 16>& got, const std::array<float, 16>& want) {
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_NEAR(got[static_cast<size_t>(i)], want[static_cast<size_t>(i)], 1e-6f) << "element " << i;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Matrix stacks
+// ---------------------------------------------------------------------------
+
+struct StackCase {
+    GLenum mode;
+    GLenum depthQuery;
+    GLenum matrixQuery;
+    int maxDepth;
+};
+
+class MatrixStacks : public FixedGl, public ::testing::WithParamInterface<StackCase> {};
+
+// Pushing past the stack's depth gives GL_STACK_OVERFLOW and changes
+// nothing; popping the last matrix gives GL_STACK_UNDERFLOW; a pop restores
+// the matrix the push saved.
+TEST_P(MatrixStacks, OverflowAndUnderflowAreErrorsNotCrashes) {
+    const StackCase c = GetParam();
+    glMatrixMode(c.mode);
+    glTranslatef(1.0f, 2.0f, 3.0f);
+    const auto saved = currentMatrix(c.matrixQuery);
+    for (int i = 1; i < c.maxDepth; ++i) {
+        glPushMatrix();
+        glScalef(2.0f, 2.0f, 2.0f);
+    }
+    EXPECT_EQ(glGetError(), GL_NO_ERROR);
+    GLint depth = 0;
+    glGetIntegerv(c.depthQuery, &depth);
+    EXPECT_EQ(depth, c.maxDepth);
+    glPushMatrix();
+    EXPECT_EQ(glGetError(), GL_STACK_OVERFLOW);
+    glGetIntegerv(c.depthQuery, &depth);
+    EXPECT_EQ(depth, c.maxDepth);
+    for (int i = 1; i < c.maxDepth; ++i) {
+        glPopMatrix();
+    }
+    EXPECT_EQ(glGetError(), GL_NO_ERROR);
+    expectMatrixNear(currentMatrix(c.matrixQuery), saved);
+    glPopMatrix();
+    EXPECT_EQ(glGetError(), GL_STACK_UNDERFLOW);
+    expectMatrixNear(currentMatrix(c.matrixQuery), saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachMode, MatrixStacks,
+                         ::testing::Values(StackCase{GL_MODELVIEW, GL_MODELVIEW_STACK_DEPTH, GL_MODELVIEW_MATRIX, 32},
+                                           StackCase{GL_PROJECTION, GL_PROJECTION_STACK_DEPTH, GL_PROJECTION_MATRIX, 32},
+                                           StackCase{GL_TEXTURE, GL_TEXTURE_STACK_DEPTH, GL_TEXTURE_MATRIX, 10}),
+                         [](const ::testing::TestParamInfo<StackCase>& caseInfo) {
+                             return caseInfo.param.mode == GL_MODELVIEW    ? std::string("modelview")
+                                    : caseInfo.param.mode == GL_PROJECTION ? std::string("projection")
+                                                                       : std::string("texture");
+                         });
+
+// Transforms compose on the right: translate then rotate 90 degrees about z
+// carries (1, 0, 0) to (tx, ty + 1, tz).
+TEST_F(FixedGl, TransformsComposeOnTheRight) {
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslatef(5.0f, 6.0f, 7.0f);
+    glRotatef(90.0f, 0.0f, 0.0f, 2.0f);  // the axis is normalised
+    glScalef(2.0f, 1.0f, 1.0f);
+    const auto m = currentMatrix(GL_MODELVIEW_MATRIX);
+    const auto p = fixedgl::transformPoint(m, 1.0f, 0.0f, 0.0f, 1.0f);
+    EXPECT_NEAR(p[0], 5.0f, 1e-5f);
+    EXPECT_NEAR(p[1], 8.0f, 1e-5f);
+    EXPECT_NEAR(p[2], 7.0f, 1e-5f);
+    EXPECT_FLOAT_EQ(p[3], 1.0f);
+}
+
+// gluPerspective(90, 1, 1, 3) and gluLookAt from (0, 0, 5) at the origin,
+// worked out by hand.
+TEST_F(FixedGl, GluMatricesMatchTheirDefinitions) {
+    glMatrixMode(GL_PROJECTION);
+    gluPerspective(90.0, 1.0, 1.0, 3.0);
+    expectMatrixNear(currentMatrix(GL_PROJECTION_MATRIX), {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -2, -1, 0, 0, -3, 0});
+    glMatrixMode(GL_MODELVIEW);
+    gluLookAt(0.0, 0.0, 5.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0);
+    expectMatrixNear(currentMatrix(GL_MODELVIEW_MATRIX), {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, -5, 1});
+    // Looking down -x from (3, 0, 0): the world's -x is the eye's -z.
+    glLoadIdentity();
+    gluLookAt(3.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0);
+    const auto p = fixedgl::transformPoint(currentMatrix(GL_MODELVIEW_MATRIX), -1.0f, 0.0f, 0.0f, 1.0f);
+    EXPECT_NEAR(p[0], 0.0f, 1e-6f);
+    EXPECT_NEAR(p[2], -4.0f, 1e-6f);
+}
+
+// The normal matrix of a non-uniform scale keeps normals perpendicular to
+// the scaled surface: the inverse transpose scales by the reciprocals.
+TEST(NormalMatrix, IsTheInverseTransposeOfTheUpperThreeByThree) {
+    const fixedgl::Matrix4 scaleAndShift = fixedgl::multiply(fixedgl::translationMatrix(9.0f, 9.0f, 9.0f),
+                                                             fixedgl::scaleMatrix(2.0f, 4.0f, 0.5f));
+    const fixedgl::Matrix3 n = fixedgl::normalMatrix(scaleAndShift);
+    const float want[9] = {0.5f, 0, 0, 0, 0.25f, 0, 0, 0, 2.0f};
+    for (int i = 0; i < 9; ++i) {
+        EXPECT_NEAR(n[static_cast<size_t>(i)], want[i], 1e-6f) << "element " << i;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The attribute stack
+// ---------------------------------------------------------------------------
+
+// Everything a scene changes between push and pop comes back, including the
+// state ES keeps (sent to ES again) and the matrix mode.
+TEST_F(FixedGl, PopAttribPutsBackEveryPieceOfState) {
+    glColor4f(0.1f, 0.2f, 0.3f, 0.4f);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    glViewport(0, 40, 640, 400);
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    const fixedgl::AttribState before = fixedgl::layer.current;
+
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_LIGHT1);
+    glEnable(GL_FOG);
+    glFogf(GL_FOG_END, 99.0f);
+    glEnable(GL_TEXTURE_GEN_S);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glViewport(1, 2, 3, 4);
+    glMatrixMode(GL_TEXTURE);
+    const float position[4] = {1, 2, 3, 0};
+    glLightfv(GL_LIGHT0, GL_POSITION, position);
+    fakees::calls["glBlendFunc"] = 0;
+
+    glPopAttrib();
+    const fixedgl::AttribState& after = fixedgl::layer.current;
+    EXPECT_EQ(after.color, before.color);
+    EXPECT_FALSE(after.lighting);
+    EXPECT_FALSE(after.lights[1].enabled);
+    EXPECT_FALSE(after.fog);
+    EXPECT_EQ(after.fogEnd, before.fogEnd);
+    EXPECT_FALSE(after.texGenS);
+    EXPECT_TRUE(after.depthMask);
+    EXPECT_EQ(after.matrixMode, static_cast<GLenum>(GL_MODELVIEW));
+    EXPECT_EQ(after.lights[0].position, before.lights[0].position);
+    // ES has its own copy of blending and the viewport: it gets them back.
+    EXPECT_EQ(fakees::calls["glBlendFunc"], 1);
+    EXPECT_EQ(fakees::lastBlendSource, static_cast<GLenum>(GL_SRC_ALPHA));
+    EXPECT_EQ(fakees::lastBlendDestination, static_cast<GLenum>(GL_ONE));
+    EXPECT_EQ(fakees::lastViewport[1], 40);
+    EXPECT_EQ(glGetError(), GL_NO_ERROR);
+}
+
+TEST_F(FixedGl, AttribStackOverflowAndUnderflowAreErrors) {
+    for (int i = 0; i < fixedgl::kAttribStackDepth; ++i) {
+        glPushAttrib(GL_ALL_ATTRIB_BITS);
+    }
+    EXPECT_EQ(glGetError(), GL_NO_ERROR);
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    EXPECT_EQ(glGetError(), GL_STACK_OVERFLOW);
+    for (int i = 0; i < fixedgl::kAttribStackDepth; ++i) {
+        glPopAttrib();
+    }
+    EXPECT_EQ(glGetError(), GL_NO_ERROR);
+    glPopAttrib();
+    EXPECT_EQ(glGetError(), GL_STACK_UNDERFLOW);
+}
+
+// GL keeps the first error until it is read.
+TEST_F(FixedGl, TheFirstErrorIsKeptUntilRead) {
+    glMatrixMode(0x1234);
+    glPopMatrix();
+    EXPECT_EQ(glGetError(), GL_INVALID_ENUM);
+    EXPECT_EQ(glGetError(), GL_NO_ERROR);
+}
+
+// Colour material: enabling it copies the current colour into the material
+// at once, later colours follow while it is on, and the material stays when
+// it goes off.
+TEST_F(FixedGl, ColorMaterialTracksTheCurrentColourWhileOn) {
+    glColor4f(0.5f, 0.25f, 0.125f, 1.0f);
+    EXPECT_EQ(fixedgl::layer.current.materialDiffuse, (fixedgl::Color{0.8f, 0.8f, 0.8f, 1.0f}));
+    glEnable(GL_COLOR_MATERIAL);
+    EXPECT_EQ(fixedgl::layer.current.materialDiffuse, (fixedgl::Color{0.5f, 0.25f, 0.125f, 1.0f}));
+    glColor4f(0.0f, 1.0f, 0.0f, 0.5f);
+    glDisable(GL_COLOR_MATERIAL);
+    glColor4f(1.0f, 0.0f, 0.0f, 1.0f);
+    EXPECT_EQ(fixedgl::layer.current.materialAmbient, (fixedgl::Color{0.0f, 1.0f, 0.0f, 0.5f}));
+    EXPECT_EQ(fixedgl::layer.current.materialDiffuse, (fixedgl::Color{0.0f, 1.0f, 0.0f, 0.5f}));
+}
+
+// ---------------------------------------------------------------------------
+// Shader keys and the program cache
+// ---------------------------------------------------------------------------
+
+// Draws one immediate-mode triangle.
+void drawTriangle() {
+    glBegin(GL_TRIANGLES);
+    glVertex3f(0, 0, 0);
+    glVertex3f(1, 0, 0);
+    glVertex3f(0, 1, 0);
+    glEnd();
+}
+
+// One compile per new state key, none for a state drawn before, none for a
+// change that cannot show (a light switched on with lighting off).
+TEST_F(FixedGl, AProgramIsCompiledOncePerStateKey) {
+    drawTriangle();
+    EXPECT_EQ(fixedgl::programCache.compileCount(), 1);
+    drawTriangle();
+    glEnable(GL_LIGHT1);
+    glEnable(GL_NORMALIZE);
+    drawTriangle();
+    EXPECT_EQ(fixedgl::programCache.compileCount(), 1);
+    EXPECT_EQ(fakees::calls["glCompileShader"], 2);
+    EXPECT_EQ(fakees::calls["glDrawArrays"], 3);
+
+    glEnable(GL_LIGHTING);
+    drawTriangle();
+    EXPECT_EQ(fixedgl::programCache.compileCount(), 2);
+    glDisable(GL_LIGHTING);
+    drawTriangle();
+    glEnable(GL_LIGHTING);
+    drawTriangle();
+    EXPECT_EQ(fixedgl::programCache.compileCount(), 2);
+    EXPECT_EQ(fakees::calls["glCompileShader"], 4);
+    // The vertices went through the one reused stream buffer.
+    EXPECT_EQ(fakees::calls["glGenBuffers"], 2);
+}
+
+// Quads become two triangles each; a mode the show does not draw is an error.
+TEST_F(FixedGl, QuadsAreDrawnAsTrianglePairs) {
+    glBegin(GL_QUADS);
+    for (int i = 0; i < 8; ++i) {
+        glVertex2f(static_cast<float>(i), 0.0f);
+    }
+    glEnd();
+    EXPECT_EQ(fixedgl::layer.gathered.size(), 0u);
+    EXPECT_EQ(fakees::calls["glDrawArrays"], 1);
+    glBegin(0x0005);  // GL_TRIANGLE_STRIP
+    EXPECT_EQ(glGetError(), GL_INVALID_ENUM);
+}
+
+struct KeyCase {
+    const char* name;
+    void (*setUp)(fixedgl::AttribState&, fixedgl::TextureInfo&);
+    uint32_t bits;  // the bits it must set beyond a textured, unlit state's
+};
+
+// Each piece of emulated state sets its own key bit and nothing else.
+TEST(ShaderKey, EachEmulatedStateSetsItsBit) {
+    const KeyCase cases[] = {
+        {"lighting", [](fixedgl::AttribState& s, fixedgl::TextureInfo&) { s.lighting = true; },
+         fixedgl::kKeyLighting},
+        {"light1 at a point",
+         [](fixedgl::AttribState& s, fixedgl::TextureInfo&) {
+             s.lighting = true;
+             s.lights[1].enabled = true;
+             s.lights[1].position = {0, 0, 0, 1};
+         },
+         fixedgl::kKeyLighting | 1u << (fixedgl::kKeyLightEnabledShift + 1) |
+             1u << (fixedgl::kKeyLightPositionalShift + 1)},
+        {"colour material",
+         [](fixedgl::AttribState& s, fixedgl::TextureInfo&) {
+             s.lighting = true;
+             s.colorMaterial = true;
+         },
+         fixedgl::kKeyLighting | fixedgl::kKeyColorMaterial},
+        {"normalize with lighting",
+         [](fixedgl::AttribState& s, fixedgl::TextureInfo&) {
+             s.lighting = true;
+             s.normalize = true;
+         },
+         fixedgl::kKeyLighting | fixedgl::kKeyNormalize},
+        {"normalize alone", [](fixedgl::AttribState& s, fixedgl::TextureInfo&) { s.normalize = true; }, 0},
+        {"sphere map s",
+         [](fixedgl::AttribState& s, fixedgl::TextureInfo&) {
+             s.texGenS = true;
+             s.texGenModeS = GL_SPHERE_MAP;
+         },
+         fixedgl::kKeySphereMapS},
+        {"clamp t", [](fixedgl::AttribState&, fixedgl::TextureInfo& t) { t.clampT = true; },
+         fixedgl::kKeyClampBorderT},
+        {"clamp with nearest magnification",
+         [](fixedgl::AttribState&, fixedgl::TextureInfo& t) {
+             t.clampS = true;
+             t.linearMagnify = false;
+         },
+         0},
+        {"linear fog",
+         [](fixedgl::AttribState& s, fixedgl::TextureInfo&) {
+             s.fog = true;
+             s.fogMode = GL_LINEAR;
+         },
+         fixedgl::kKeyFogLinear},
+    };
+    for (const KeyCase& c : cases) {
+        fixedgl::AttribState state;
+        state.texture2D = true;
+        fixedgl::TextureInfo texture;
+        texture.hasImage = true;
+        c.setUp(state, texture);
+        bool unsupported = true;
+        EXPECT_EQ(fixedgl::shaderKeyFor(state, &texture, unsupported), fixedgl::kKeyTexture | c.bits) << c.name;
+        EXPECT_FALSE(unsupported) << c.name;
+    }
+}
+
+// A texture without an image does not texture (GL 1.1 treats the unit as
+// off); fog in a mode the layer lacks is refused, not drawn wrongly.
+TEST(ShaderKey, IncompleteTexturesAndUnsupportedModes) {
+    fixedgl::AttribState state;
+    state.texture2D = true;
+    fixedgl::TextureInfo empty;
+    bool unsupported = false;
+    EXPECT_EQ(fixedgl::shaderKeyFor(state, &empty, unsupported), 0u);
+    state.fog = true;  // GL 1.1 starts with GL_EXP
+    fixedgl::shaderKeyFor(state, &empty, unsupported);
+    EXPECT_TRUE(unsupported);
+}
+
+// The generated shaders carry exactly the features of their key.
+TEST(ShaderKey, ShadersCarryTheirFeatures) {
+    const uint32_t lit = fixedgl::kKeyLighting | 1u << fixedgl::kKeyLightEnabledShift;
+    EXPECT_NE(fixedgl::vertexShaderSource(lit).find("uLightDiffuse0"), std::string::npos);
+    EXPECT_EQ(fixedgl::vertexShaderSource(lit).find("uLightDiffuse1"), std::string::npos);
+    EXPECT_EQ(fixedgl::vertexShaderSource(0).find("uLight"), std::string::npos);
+    EXPECT_NE(fixedgl::vertexShaderSource(fixedgl::kKeyTexture | fixedgl::kKeySphereMapT).find("texCoord.t ="),
+              std::string::npos);
+    EXPECT_NE(fixedgl::fragmentShaderSource(fixedgl::kKeyFogLinear).find("mix(uFogColor"), std::string::npos);
+    EXPECT_EQ(fixedgl::fragmentShaderSource(0).find("texture("), std::string::npos);
+}
+
+// ---------------------------------------------------------------------------
+// The mipmap box filter
+// ---------------------------------------------------------------------------
+
+// Each byte of a level is its 2x2 block's mean rounded to nearest
+// ((sum + 2) / 4), worked out by hand for a 4x2 RGB picture.
+TEST(Mipmaps, HalvingAveragesTwoByTwoBlocksRoundedToNearest) {
+    fixedgl::MipLevel level;
+    level.width = 4;
+    level.height = 2;
+    level.pixels = {
+        0, 10, 255, 1, 20, 255, 100, 0, 0, 200, 0, 0,  // row 0
+        1, 30, 255, 0, 41, 254, 50, 0, 0, 51, 0, 0,     // row 1
+    };
+    const fixedgl::MipLevel half = fixedgl::halveLevel(level, 3);
+    EXPECT_EQ(half.width, 2);
+    EXPECT_EQ(half.height, 1);
+    // (0+1+1+0+2)/4 = 1, (10+20+30+41+2)/4 = 25, (255+255+255+254+2)/4 = 255;
+    // (100+200+50+51+2)/4 = 100, 0, 0.
+    EXPECT_EQ(half.pixels, (std::vector<uint8_t>{1, 25, 255, 100, 0, 0}));
+    const fixedgl::MipLevel quarter = fixedgl::halveLevel(half, 3);
+    EXPECT_EQ(quarter.width, 1);
+    EXPECT_EQ(quarter.pixels, (std::vector<uint8_t>{51, 13, 128}));
+}
+
+// gluBuild2DMipmaps uploads every level down to 1x1 and refuses pictures
+// that are not a power of two.
+TEST_F(FixedGl, Build2DMipmapsUploadsTheWholeChain) {
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    std::vector<uint8_t> picture(8 * 8 * 4, 128);
+    EXPECT_EQ(gluBuild2DMipmaps(GL_TEXTURE_2D, 4, 8, 8, GL_RGBA, GL_UNSIGNED_BYTE, picture.data()), 0);
+    EXPECT_EQ(fakees::calls["glTexImage2D"], 4);
+    EXPECT_NE(gluBuild2DMipmaps(GL_TEXTURE_2D, 4, 6, 8, GL_RGBA, GL_UNSIGNED_BYTE, picture.data()), 0);
+    EXPECT_EQ(fakees::calls["glTexImage2D"], 4);
+    GLint alignment = 0;
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+    EXPECT_EQ(alignment, 4);
+}
+
+}  // namespace

@@ -8,7 +8,7 @@ namespace platform {
 
 namespace {
 
-// The page's box (page.js); resolves when it is dismissed.
+// The page's box (platform/web/velmorrow-page.js); resolves when it is dismissed.
 EM_ASYNC_JS(void, showPageErrorBox, (const char* text, int warning), {
     await Module.page.showError(UTF8ToString(text), warning ? "warning" : "information");
 });

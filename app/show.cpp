@@ -12,8 +12,6 @@
 #include "platform/message_box.h"
 #include "platform/video.h"
 
-#include <SDL.h>
-
 #include <cstdio>
 #include <cstdlib>
 
@@ -28,9 +26,9 @@ void fail(const char* message) {
 // Wait for the display to settle after a mode change (or until the show is
 // asked to end).
 void waitForDisplayModeToSettle() {
-    const Uint32 changed = SDL_GetTicks();
-    while (SDL_GetTicks() - changed < 1000u && !platform::endRequested()) {
-        SDL_Delay(10);
+    const uint32_t changed = platform::tickCount();
+    while (platform::tickCount() - changed < 1000u && !platform::endRequested()) {
+        platform::sleepMilliseconds(10);
     }
 }
 

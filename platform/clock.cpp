@@ -1,6 +1,6 @@
 #include "platform/clock.h"
 
-#include <SDL.h>
+#include "platform/clock_system.h"
 
 namespace platform {
 
@@ -19,7 +19,7 @@ bool counterFrequency(int64_t& ticksPerSecond) {
         ticksPerSecond = virtualCounter.frequency;
         return true;
     }
-    ticksPerSecond = static_cast<int64_t>(SDL_GetPerformanceFrequency());
+    ticksPerSecond = systemCounterFrequency();
     return ticksPerSecond > 0;
 }
 
@@ -29,7 +29,7 @@ bool counterValue(int64_t& ticks) {
         virtualCounter.value += virtualCounter.step;
         return true;
     }
-    ticks = static_cast<int64_t>(SDL_GetPerformanceCounter());
+    ticks = systemCounterValue();
     return true;
 }
 

@@ -25,4 +25,11 @@ void useRealCounter();
 
 bool usingVirtualCounter();
 
+// Milliseconds since an arbitrary start, wrapping at 2^32 (a tick count: for
+// waits measured in wall time, never for the show's clock).
+uint32_t tickCount();
+
+// Gives the processor (and in a browser, the page) up for about this long.
+void sleepMilliseconds(uint32_t milliseconds);
+
 }  // namespace platform

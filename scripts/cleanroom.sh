@@ -199,11 +199,15 @@ make_root() {
   mount -t devpts -o newinstance,ptmxmode=0666 devpts "$dir/dev/pts" 2>/dev/null \
     || mount --bind /dev/pts "$dir/dev/pts"
   mount -t tmpfs -o mode=1777 shm "$dir/dev/shm"
-  # The Windows libraries, cross-built from Debian's sources by the tests'
-  # first run and kept between runs (scripts/windows-libs.sh keys them by
-  # their versions): a run builds them only when they changed.
-  mkdir -p "$cache/windows-libs" "$dir/var/cache/velmorrow/windows-libs"
-  mount --bind "$cache/windows-libs" "$dir/var/cache/velmorrow/windows-libs"
+  # The Windows and web libraries, built from Debian's sources by the tests'
+  # first run, and Emscripten's cache, kept between runs
+  # (scripts/windows-libs.sh and scripts/web-libs.sh key them by their
+  # versions): a run builds them only when they changed.
+  local kept
+  for kept in windows-libs web-libs emscripten; do
+    mkdir -p "$cache/$kept" "$dir/var/cache/velmorrow/$kept"
+    mount --bind "$cache/$kept" "$dir/var/cache/velmorrow/$kept"
+  done
 }
 
 # Keeps the packages a root downloaded for the next run.

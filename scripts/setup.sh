@@ -2,14 +2,14 @@
 # Shared set-up for run.sh and test.sh: install the Debian packages that are
 # missing, then configure and build into build/. Quick when nothing changed.
 # Usage: setup.sh show   the packages and targets the show needs (run.sh)
-#        setup.sh all    also the test packages, the Windows build's packages
-#                        (its tests cross-build it) and every target (test.sh)
+#        setup.sh all    also the test packages, the Windows and web builds'
+#                        packages (their tests build them) and every target (test.sh)
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 what=${1:-all}
 case "$what" in
 show) lists=("$root/scripts/packages.txt") ;;
-all) lists=("$root/scripts/packages.txt" "$root/scripts/test-packages.txt" "$root/scripts/windows-packages.txt") ;;
+all) lists=("$root/scripts/packages.txt" "$root/scripts/test-packages.txt" "$root/scripts/windows-packages.txt" "$root/scripts/web-packages.txt") ;;
 *) echo "usage: setup.sh show|all" >&2; exit 2 ;;
 esac
 

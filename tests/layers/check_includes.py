@@ -16,7 +16,7 @@
    the context it makes. content/ is a build-time tool that may use core/, assets/ and
    render/.
 3. Only platform/ knows which system it runs on. Its files for one system
-   are named NAME_SYSTEM (dialog_gtk.cpp, memory_linux.cpp); nothing outside
+   are named NAME_SYSTEM (dialog_gtk.cpp, memory_linux.cpp, video_web.cpp); nothing outside
    platform/ includes them, and within platform/ only files of the same
    system do: everything else goes through the platform's own headers. No
    folder above platform/ tests a system's macro (_WIN32, __linux__ ...).
@@ -35,10 +35,10 @@ SOURCE_SUFFIXES = (".h", ".hpp", ".c", ".cc", ".cpp")
 NOT_SOURCES = {".git", "out"}
 ANY_INCLUDE = re.compile(r'^\s*#\s*include\s*(?:"([^"]*)"|<([^>]*)>)')
 FOLDER_INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"/]+)/')
-SYSTEMS = ("gtk", "linux", "posix", "x11", "win32", "windows")
+SYSTEMS = ("gtk", "linux", "posix", "x11", "win32", "windows", "web")
 SYSTEM_FILE = re.compile(r"_(" + "|".join(SYSTEMS) + r")\.[^./]+$")
 SYSTEM_MACRO = re.compile(
-    r"^\s*#\s*(?:if|ifdef|ifndef|elif)\b.*\b(_WIN32|_WIN64|__MINGW32__|__MINGW64__|__linux__|__unix__|__APPLE__)\b")
+    r"^\s*#\s*(?:if|ifdef|ifndef|elif)\b.*\b(_WIN32|_WIN64|__MINGW32__|__MINGW64__|__linux__|__unix__|__APPLE__|__EMSCRIPTEN__)\b")
 
 
 def system_of(name):
@@ -153,6 +153,8 @@ def self_test():
         (root / "platform" / "dialog_win32.cpp").write_text(
             '#include "platform/dialog.h"\n#include "platform/display_gtk.h"\n')
         (root / "platform" / "video.cpp").write_text('#include "platform/window_win32.h"\n')
+        (root / "platform" / "audio.cpp").write_text('#include "platform/page_web.h"\n')
+        (root / "platform" / "audio_web.cpp").write_text('#include "platform/page_web.h"\n')
         (root / "scenes" / "sys.cpp").write_text(
             '#include "platform/dialog_gtk.h"\n#ifdef _WIN32\n#endif\n#if defined(__linux__)\n#endif\n')
         (root / "platform" / "clock.cpp").write_text('#ifdef _WIN32\n#endif\n')
@@ -166,7 +168,7 @@ def self_test():
             "app/entry.cpp:2",
             "content/tool.cpp:2", "core/side.cpp:1", "core/side.cpp:2",
             "fixedgl/layer.cpp:3",
-            "platform/dialog_win32.cpp:2", "platform/video.cpp:1",
+            "platform/audio.cpp:1", "platform/dialog_win32.cpp:2", "platform/video.cpp:1",
             "render/up.cpp:2",
             "scenes/debug.cpp:2", "scenes/debug.cpp:3",
             "scenes/sys.cpp:1", "scenes/sys.cpp:2", "scenes/sys.cpp:4",

@@ -1,0 +1,572 @@
+#!/usr/bin/python3
+"""The web release in Debian's Chromium, headless, driven through its
+WebDriver (chromium-driver) by Debian's python3-selenium, the page served by
+Python's http.server on 127.0.0.1 only.
+
+    web_test.py CASE RELEASE_DIR LINUX_PROGRAM
+
+RELEASE_DIR is the unpacked release (dist/velmorrow-VERSION-web);
+LINUX_PROGRAM the Linux GL 1.1 program whose frames are the reference. Cases:
+
+  dialog    the setup dialog's controls, captions, defaults and order
+            against the table below; keys and clicks that answer it give the
+            settings the desktop decodes (?setup-only prints them)
+  skip      Skip Demo and Escape leave the page at rest: no show, no data
+            package or music fetched, no sound, and the page can start again
+  frames    ?shot=T at one time in each scene against the Linux program's
+            --shot: PSNR at least 35 dB each
+  show      started at 375 s with music, windowed: the sound plays in step
+            with the show's clock (within 50 ms), the show ends by itself and
+            the page says so; then it plays again
+  damaged   a damaged and a missing data package: the "Error" box with
+            "Failed to init.", nothing thrown uncaught, the page usable after
+  bench     ?bench prints the per-scene table (prints it; a measure, not a test)
+
+Exits 0 when the case passes, 1 with the reasons when it does not.
+"""
+import base64
+import contextlib
+import functools
+import http.server
+import math
+import os
+import pathlib
+import shutil
+import socket
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "scripts"))
+from check_frame import read_png  # noqa: E402
+
+from selenium import webdriver  # noqa: E402
+from selenium.webdriver.common.by import By  # noqa: E402
+from selenium.webdriver.common.keys import Keys  # noqa: E402
+from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
+
+CHROMIUM = "/usr/bin/chromium"
+CHROMEDRIVER = "/usr/bin/chromedriver"
+# A clean Debian root has no /etc/hosts: every address is 127.0.0.1, never localhost.
+HOST = "127.0.0.1"
+# One time in each scene, as the Windows release's frames test takes them.
+SHOT_TIMES = ["20", "60", "110", "145", "190", "240", "300", "370"]
+MIN_PSNR = 35.0
+SYNC_LIMIT = 0.050
+
+failures = []
+
+
+def fail(message):
+    failures.append(message)
+    print("FAIL: " + message, flush=True)
+
+
+def check(condition, message):
+    if not condition:
+        fail(message)
+    return condition
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, ".wasm": "application/wasm",
+                      ".js": "text/javascript", ".mp3": "audio/mpeg"}
+
+    def log_message(self, *args):
+        pass
+
+
+@contextlib.contextmanager
+def serve(folder):
+    """A static server for FOLDER on 127.0.0.1 and a free port; yields its base URL."""
+    handler = functools.partial(QuietHandler, directory=str(folder))
+    server = http.server.ThreadingHTTPServer((HOST, 0), handler)
+    thread = threading.Thread(target=server.serve_forever, daemon=True)
+    thread.start()
+    try:
+        yield f"http://{HOST}:{server.server_address[1]}/"
+    finally:
+        server.shutdown()
+        server.server_close()
+
+
+def free_port():
+    with socket.socket() as probe:
+        probe.bind((HOST, 0))
+        return probe.getsockname()[1]
+
+
+@contextlib.contextmanager
+def browser():
+    """Headless Chromium with WebGL 2 on SwiftShader, a fresh profile, no
+    network of its own; its driver started here and reached at 127.0.0.1."""
+    profile = tempfile.mkdtemp(prefix="velmorrow-chromium-")
+    port = free_port()
+    driver_log = open(os.path.join(profile, "chromedriver.log"), "w")
+    service = subprocess.Popen([CHROMEDRIVER, f"--port={port}", f"--allowed-ips={HOST}"],
+                               stdout=driver_log, stderr=subprocess.STDOUT)
+    driver = None
+    try:
+        deadline = time.monotonic() + 30
+        while True:
+            with contextlib.suppress(OSError), socket.create_connection((HOST, port), timeout=1):
+                break
+            if time.monotonic() > deadline or service.poll() is not None:
+                raise RuntimeError("chromedriver did not start")
+            time.sleep(0.1)
+        options = webdriver.ChromeOptions()
+        options.binary_location = CHROMIUM
+        for flag in ["--headless", "--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
+                     "--disable-background-networking", "--disable-component-update", "--no-first-run",
+                     "--disable-dev-shm-usage", "--window-size=1280,1024", f"--user-data-dir={profile}/profile"]:
+            options.add_argument(flag)
+        options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
+        driver = webdriver.Remote(command_executor=f"http://{HOST}:{port}", options=options)
+        driver.set_script_timeout(60)
+        yield driver
+    finally:
+        if driver is not None:
+            with contextlib.suppress(Exception):
+                driver.quit()
+        service.terminate()
+        with contextlib.suppress(subprocess.TimeoutExpired):
+            service.wait(timeout=10)
+        if service.poll() is None:
+            service.kill()
+        driver_log.close()
+        shutil.rmtree(profile, ignore_errors=True)
+
+
+def page_state(driver):
+    return driver.execute_script("return window.velmorrow ? window.velmorrow.state : null")
+
+
+def wait_for(driver, predicate, seconds, what):
+    """Polls PREDICATE(driver) until true; fails with WHAT after SECONDS."""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        with contextlib.suppress(Exception):
+            if predicate(driver):
+                return True
+        time.sleep(0.1)
+    fail(f"{what}: not within {seconds} s (page state {page_state(driver)!r}, "
+         f"stderr {driver.execute_script('return window.velmorrow && window.velmorrow.stderr')!r})")
+    return False
+
+
+def open_page(driver, base, query=""):
+    driver.get(base + "index.html" + query)
+    return wait_for(driver, lambda d: page_state(d) in ("dialog", "ended", "show", "error"), 60, "the page to start")
+
+
+def fetched(driver):
+    """The names of the files the page fetched."""
+    return driver.execute_script(
+        "return performance.getEntriesByType('resource').map(e => e.name.split('/').pop().split('?')[0])")
+
+
+def report_text(driver):
+    return driver.execute_script("return document.getElementById('report').textContent")
+
+
+def uncaught(driver):
+    return driver.execute_script("return window.velmorrow.uncaught")
+
+
+# ---------------------------------------------------------------------------
+# dialog
+# ---------------------------------------------------------------------------
+# The setup dialog as the viewer must meet it, in tab order, written from the
+# dialog's description: kind, caption (the mnemonic letter after '&'),
+# checked when shown, radio group.
+DIALOG_TABLE = [
+    ("button", "&OK", None, None),
+    ("button", "&Skip Demo", None, None),
+    ("radio", "&Low (640 x 480)", True, "resolution"),
+    ("radio", "&Medium (800 x 600)", False, "resolution"),
+    ("radio", "&High (1024 x 768)", False, "resolution"),
+    ("radio", "&16 bit", True, "depth"),
+    ("radio", "&32 bit", False, "depth"),
+    ("checkbox", "M&usic", True, None),
+    ("checkbox", "&Windowed", False, None),
+]
+GROUP_CAPTIONS = ["Resolution", "Color Depht", "Misc"]
+
+READ_DIALOG = """
+const form = document.querySelector('form.dialog');
+const controls = Array.from(form.querySelectorAll('.dialog-client button, .dialog-client input'));
+return {
+  title: form.querySelector('.dialog-caption span').textContent,
+  visible: !form.hidden && form.offsetParent !== null,
+  focused: document.activeElement ? document.activeElement.textContent : null,
+  groups: Array.from(form.querySelectorAll('legend')).map(l => l.textContent),
+  depthNote: document.getElementById('depth-note').textContent,
+  controls: controls.map(c => {
+    const label = c.closest('label');
+    const u = (label || c).querySelector('u');
+    return {
+      kind: c.tagName === 'BUTTON' ? 'button' : c.type,
+      text: (label || c).textContent.trim(),
+      mnemonic: u ? u.textContent : null,
+      accesskey: c.accessKey,
+      checked: c.tagName === 'BUTTON' ? null : c.checked,
+      name: c.name || null,
+      labelled: c.tagName === 'BUTTON' || !!(label && label.textContent.trim()),
+      isDefault: c.classList.contains('default'),
+    };
+  }),
+};
+"""
+
+
+def expected_text(caption):
+    return caption.replace("&", "")
+
+
+def expected_mnemonic(caption):
+    return caption[caption.index("&") + 1]
+
+
+def check_dialog_table(driver):
+    dialog = driver.execute_script(READ_DIALOG)
+    check(dialog["title"] == "Setup", f"dialog title {dialog['title']!r}")
+    check(dialog["visible"], "the dialog is not visible")
+    check(dialog["groups"] == GROUP_CAPTIONS, f"group boxes {dialog['groups']!r}")
+    check("colour depth" in dialog["depthNote"], "the dialog does not say the colour depth is the browser's")
+    check(dialog["focused"] == "OK", f"focus starts on {dialog['focused']!r}, not OK")
+    controls = dialog["controls"]
+    check(len(controls) == len(DIALOG_TABLE), f"{len(controls)} controls, expected {len(DIALOG_TABLE)}")
+    names = {}
+    for got, (kind, caption, checked, group) in zip(controls, DIALOG_TABLE):
+        where = f"control {caption!r}"
+        check(got["kind"] == kind, f"{where}: kind {got['kind']}")
+        check(got["text"] == expected_text(caption), f"{where}: caption {got['text']!r}")
+        check(got["mnemonic"] == expected_mnemonic(caption), f"{where}: underlined {got['mnemonic']!r}")
+        check(got["accesskey"] == expected_mnemonic(caption).lower(), f"{where}: accesskey {got['accesskey']!r}")
+        check(got["checked"] == checked, f"{where}: checked {got['checked']}, expected {checked}")
+        check(got["labelled"], f"{where}: no label")
+        check(got["isDefault"] == (caption == "&OK"), f"{where}: default button {got['isDefault']}")
+        if group:
+            names.setdefault(group, set()).add(got["name"])
+    check(all(len(n) == 1 and None not in n for n in names.values()) and
+          len({next(iter(n)) for n in names.values()}) == len(names),
+          f"radio groups are not one name each: {names!r}")
+
+
+def tab_order(driver):
+    """The captions Tab reaches from OK, once round."""
+    reached = []
+    for _ in range(8):
+        ActionChains(driver).send_keys(Keys.TAB).perform()
+        reached.append(driver.execute_script(
+            "const a = document.activeElement; const l = a.closest('label');"
+            "return (l || a).textContent.trim();"))
+    return reached
+
+
+def answer_and_read_settings(driver, base, actions, what):
+    """Opens ?setup-only, answers the dialog with ACTIONS(driver), returns the
+    line the program printed."""
+    if not open_page(driver, base, "?setup-only"):
+        return None
+    actions(driver)
+    if not wait_for(driver, lambda d: page_state(d) == "ended", 30, what + ": the dialog to end"):
+        return None
+    return report_text(driver).strip()
+
+
+def keys(*sequence):
+    def act(driver):
+        for key in sequence:
+            if isinstance(key, tuple):
+                chain = ActionChains(driver).key_down(key[0]).send_keys(key[1]).key_up(key[0])
+            else:
+                chain = ActionChains(driver).send_keys(key)
+            chain.perform()
+    return act
+
+
+def clicks(*texts):
+    def act(driver):
+        for text in texts:
+            element = driver.execute_script(
+                "return Array.from(document.querySelectorAll('form.dialog label, form.dialog .dialog-client button'))"
+                ".find(e => e.textContent.trim() === arguments[0])", text)
+            if not check(element is not None, f"no control {text!r} to click"):
+                return
+            element.click()
+    return act
+
+
+def case_dialog(driver, base, _program):
+    if not open_page(driver, base):
+        return
+    check(page_state(driver) == "dialog", f"the page opened in state {page_state(driver)!r}, not the dialog")
+    check_dialog_table(driver)
+    reached = tab_order(driver)
+    expected_stops = ["Skip Demo", "Low (640 x 480)", "16 bit", "Music", "Windowed"]
+    check(reached[:len(expected_stops)] == expected_stops, f"Tab from OK reaches {reached!r}")
+    check("velmorrow-data.bin" not in fetched(driver), "the data package was fetched before the dialog was answered")
+
+    cases = [
+        ("Return, untouched", keys(Keys.RETURN), "ok 640x480 16 bit fullscreen music"),
+        ("letters h 3 u w, Return", keys("h", "3", "u", "w", Keys.RETURN), "ok 1024x768 32 bit windowed silent"),
+        ("Alt+m, Alt+o", keys((Keys.ALT, "m"), (Keys.ALT, "o")), "ok 800x600 16 bit fullscreen music"),
+        ("clicks: Medium, 32 bit, Music, Windowed, OK",
+         clicks("Medium (800 x 600)", "32 bit", "Music", "Windowed", "OK"), "ok 800x600 32 bit windowed silent"),
+        ("clicks: High, Low, OK", clicks("High (1024 x 768)", "Low (640 x 480)", "OK"),
+         "ok 640x480 16 bit fullscreen music"),
+        ("Tab to Skip Demo, Return", keys(Keys.TAB, Keys.RETURN), "skip"),
+        ("s", keys("s"), "skip"),
+        ("Escape", keys(Keys.ESCAPE), "skip"),
+        ("the close box", lambda d: d.find_element(By.CSS_SELECTOR, "form.dialog .dialog-close").click(), "skip"),
+    ]
+    for what, actions, expected in cases:
+        got = answer_and_read_settings(driver, base, actions, what)
+        check(got == expected, f"{what}: the settings read {got!r}, expected {expected!r}")
+    check(not uncaught(driver), f"thrown and not caught: {uncaught(driver)!r}")
+
+
+# ---------------------------------------------------------------------------
+# skip
+# ---------------------------------------------------------------------------
+def check_at_rest(driver, what):
+    check(page_state(driver) == "ended", f"{what}: page state {page_state(driver)!r}")
+    names = fetched(driver)
+    for name in ("velmorrow-data.bin", "music.mp3"):
+        check(name not in names, f"{what}: {name} was fetched")
+    check(driver.execute_script("return document.getElementById('stage').hidden"), f"{what}: the stage shows")
+    sound = driver.execute_script(
+        "const a = window.velmorrow.audio; return a ? [a.startedAt, a.element !== null] : [null, false]")
+    check(sound == [None, False], f"{what}: sound was started or loaded: {sound!r}")
+    playing = driver.execute_script(
+        "return Array.from(document.querySelectorAll('audio, video')).filter(m => !m.paused).length")
+    check(playing == 0, f"{what}: {playing} media elements play")
+    check(not uncaught(driver), f"{what}: thrown and not caught: {uncaught(driver)!r}")
+
+
+def case_skip(driver, base, _program):
+    for what, actions in [("Skip Demo", clicks("Skip Demo")), ("Escape", keys(Keys.ESCAPE))]:
+        if not open_page(driver, base):
+            return
+        actions(driver)
+        if wait_for(driver, lambda d: page_state(d) == "ended", 30, what + ": the page to come to rest"):
+            time.sleep(1)  # anything started late would show now
+            check_at_rest(driver, what)
+            check(driver.execute_script("return window.velmorrow.exitCode") == 0, f"{what}: exit status")
+            # The page can show the setup again.
+            driver.find_element(By.ID, "play-again").click()
+            wait_for(driver, lambda d: page_state(d) == "dialog", 30, what + ": the dialog to come back")
+
+
+# ---------------------------------------------------------------------------
+# frames
+# ---------------------------------------------------------------------------
+def psnr(first, second):
+    squared = 0
+    count = 0
+    for row_a, row_b in zip(first, second):
+        squared += sum((a - b) * (a - b) for a, b in zip(row_a, row_b))
+        count += len(row_a)
+    return math.inf if squared == 0 else 10 * math.log10(255 * 255 * count / squared)
+
+
+def canvas_png(driver, path):
+    data = driver.execute_script("return document.getElementById('velmorrow-canvas').toDataURL('image/png')")
+    path.write_bytes(base64.b64decode(data.split(",", 1)[1]))
+
+
+def rgb_rows(path):
+    width, height, channels, rows = read_png(path)
+    if channels == 4:
+        rows = [bytes(b for i, b in enumerate(row) if i % 4 != 3) for row in rows]
+    return width, height, rows
+
+
+def case_frames(driver, base, program):
+    with tempfile.TemporaryDirectory(prefix="velmorrow-web-frames-") as scratch:
+        scratch = pathlib.Path(scratch)
+        for t in SHOT_TIMES:
+            reference = scratch / f"linux_{t}.png"
+            result = subprocess.run([program, "--shot", t, str(reference)], capture_output=True, text=True)
+            if not check(result.returncode == 0, f"--shot {t} on Linux failed: {result.stderr}"):
+                continue
+            driver.get(base + f"index.html?shot={t}")
+            if not wait_for(driver, lambda d: page_state(d) == "ended", 180, f"?shot={t}"):
+                continue
+            if not check(driver.execute_script("return window.velmorrow.exitCode") == 0,
+                         f"?shot={t}: exit status {driver.execute_script('return window.velmorrow.exitCode')}, "
+                         f"stderr {driver.execute_script('return window.velmorrow.stderr')!r}"):
+                continue
+            size = driver.execute_script(
+                "const c = document.getElementById('velmorrow-canvas'); return [c.width, c.height, c.clientWidth]")
+            check(size == [640, 480, 640], f"?shot={t}: canvas {size!r}, expected 640x480 shown at its size")
+            check("music.mp3" not in fetched(driver), f"?shot={t}: the music was fetched")
+            web = scratch / f"web_{t}.png"
+            canvas_png(driver, web)
+            wide_w, high_w, rows_w = rgb_rows(web)
+            wide_l, high_l, rows_l = rgb_rows(reference)
+            if not check((wide_w, high_w) == (wide_l, high_l), f"{t} s: web {wide_w}x{high_w}, Linux {wide_l}x{high_l}"):
+                continue
+            value = psnr(rows_w, rows_l)
+            print(f"{t} s: PSNR {value:.1f} dB", flush=True)
+            check(value >= MIN_PSNR, f"{t} s: PSNR {value:.1f} dB, below {MIN_PSNR}")
+            if os.environ.get("VELMORROW_WEB_FRAMES_DIR"):
+                shutil.copy(web, pathlib.Path(os.environ["VELMORROW_WEB_FRAMES_DIR"]) / web.name)
+            check(not uncaught(driver), f"?shot={t}: thrown and not caught: {uncaught(driver)!r}")
+
+
+# ---------------------------------------------------------------------------
+# show
+# ---------------------------------------------------------------------------
+SAMPLE_SYNC = """
+const v = window.velmorrow, a = v.audio;
+if (!a || a.startedAt === null || v.clock.firstReadAfterSound === null || v.state !== 'show') return null;
+const now = performance.now();
+return [a.element.currentTime, a.startSeconds + (now - v.clock.firstReadAfterSound) / 1000, a.element.paused];
+"""
+
+
+def play_from_375(driver, base, what):
+    if not open_page(driver, base, "?start=375"):
+        return
+    keys("w", Keys.RETURN)(driver)
+    if not wait_for(driver, lambda d: d.execute_script(SAMPLE_SYNC) is not None, 120, what + ": the sound to start"):
+        return
+    samples = []
+    while page_state(driver) == "show":
+        sample = driver.execute_script(SAMPLE_SYNC)
+        if sample is not None and not sample[2]:
+            samples.append(sample)
+        time.sleep(0.25)
+    check(len(samples) >= 8, f"{what}: only {len(samples)} samples of the sound while the show ran")
+    worst = max((abs(audio - show) for audio, show, _ in samples), default=math.inf)
+    print(f"{what}: {len(samples)} samples, sound vs show clock at most {worst * 1000:.1f} ms apart "
+          f"(show time {samples[0][1]:.2f} to {samples[-1][1]:.2f} s; sound minus clock, ms: "
+          f"{[round((a - b) * 1000) for a, b, _ in samples]})" if samples else f"{what}: no samples",
+          flush=True)
+    check(worst <= SYNC_LIMIT, f"{what}: sound and show clock {worst * 1000:.1f} ms apart")
+    if not wait_for(driver, lambda d: page_state(d) == "ended", 30, what + ": the show to end"):
+        return
+    text = driver.execute_script("return document.getElementById('ended-text').textContent")
+    check(text == "The show has ended.", f"{what}: the page says {text!r} at the end")
+    check(driver.execute_script("const a = window.velmorrow.audio; return !a.element || a.element.paused"),
+          f"{what}: the sound still plays")
+    check(samples and samples[-1][1] > 379.0, f"{what}: the show stopped being sampled before 379 s")
+    check(not uncaught(driver), f"{what}: thrown and not caught: {uncaught(driver)!r}")
+    check(not driver.execute_script("return window.velmorrow.errors.length"), f"{what}: an error box showed")
+
+
+def case_show(driver, base, _program):
+    play_from_375(driver, base, "the show from 375 s")
+    # The page plays it again, now in fullscreen (letterboxed: the canvas
+    # keeps 800x600 pixels and its shape, scaled to the screen); Escape ends
+    # it at once and gives the page back.
+    driver.find_element(By.ID, "play-again").click()
+    if not wait_for(driver, lambda d: page_state(d) == "dialog", 30, "the dialog to come back"):
+        return
+    keys("m", "u", Keys.RETURN)(driver)
+    if not wait_for(driver, lambda d: d.execute_script("return window.velmorrow.frames") > 5, 120,
+                    "the second show to run"):
+        return
+    screen = driver.execute_script("""
+      const c = document.getElementById('velmorrow-canvas');
+      return [document.fullscreenElement ? document.fullscreenElement.id : null, c.width, c.height,
+              c.clientWidth, c.clientHeight, screen.width, screen.height];""")
+    element, width, height, shown_w, shown_h, screen_w, screen_h = screen
+    check(element == "stage", f"fullscreen: the page's fullscreen element is {element!r}")
+    check((width, height) == (800, 600), f"fullscreen: the canvas is {width}x{height}, not 800x600")
+    check(abs(shown_w / shown_h - 4 / 3) < 0.01 and (shown_w == screen_w or shown_h == screen_h),
+          f"fullscreen: shown {shown_w}x{shown_h} on a {screen_w}x{screen_h} screen, not letterboxed")
+    keys(Keys.ESCAPE)(driver)
+    wait_for(driver, lambda d: page_state(d) == "ended", 30, "Escape to end the show")
+    check(driver.execute_script("return document.fullscreenElement") is None, "fullscreen stays after the show")
+    check(driver.execute_script("return window.velmorrow.runs") == 2, "the page did not run the show twice")
+    check(not uncaught(driver), f"thrown and not caught: {uncaught(driver)!r}")
+
+
+# ---------------------------------------------------------------------------
+# damaged
+# ---------------------------------------------------------------------------
+def damaged_release(release, scratch, how):
+    """A copy of the release whose data package is damaged (HOW: truncated to
+    its first half, or missing)."""
+    copy = scratch / how
+    shutil.copytree(release, copy)
+    package = copy / "velmorrow-data.bin"
+    if how == "missing":
+        package.unlink()
+    else:
+        data = package.read_bytes()
+        package.write_bytes(data[:len(data) // 2])
+    return copy
+
+
+def case_damaged(driver, _base, _program, release):
+    with tempfile.TemporaryDirectory(prefix="velmorrow-web-damaged-") as scratch:
+        for how in ("truncated", "missing"):
+            with serve(damaged_release(release, pathlib.Path(scratch), how)) as base:
+                if not open_page(driver, base):
+                    continue
+                keys("w", "u", Keys.RETURN)(driver)
+                if not wait_for(driver, lambda d: d.execute_script(
+                        "return !document.getElementById('error-box').hidden"), 120, f"{how}: the error box"):
+                    continue
+                box = driver.execute_script(
+                    "return [document.getElementById('error-caption').textContent,"
+                    " document.getElementById('error-text').textContent]")
+                check(box == ["Error", "Failed to init."], f"{how}: the box reads {box!r}")
+                driver.find_element(By.ID, "error-ok").click()
+                wait_for(driver, lambda d: page_state(d) == "ended", 30, f"{how}: the page to come to rest")
+                check(not uncaught(driver), f"{how}: thrown and not caught: {uncaught(driver)!r}")
+                severe = [entry["message"] for entry in driver.get_log("browser")
+                          if entry["level"] == "SEVERE" and "velmorrow-data.bin" not in entry["message"]]
+                check(not severe, f"{how}: errors in the browser's console: {severe!r}")
+                # The page is still usable: the setup comes back.
+                driver.find_element(By.ID, "play-again").click()
+                wait_for(driver, lambda d: page_state(d) == "dialog", 30, f"{how}: the dialog to come back")
+
+
+# ---------------------------------------------------------------------------
+# bench
+# ---------------------------------------------------------------------------
+def case_bench(driver, base, _program):
+    query = os.environ.get("VELMORROW_WEB_BENCH", "?bench&fps=10")
+    driver.set_page_load_timeout(3600)
+    driver.get(base + "index.html" + query)
+    if wait_for(driver, lambda d: page_state(d) == "ended", 3600, "the benchmark"):
+        table = report_text(driver)
+        print(table, flush=True)
+        check("median ms" in table, "no per-scene table printed")
+
+
+def main():
+    if len(sys.argv) != 4:
+        print(__doc__, file=sys.stderr)
+        return 2
+    case, release, program = sys.argv[1], pathlib.Path(sys.argv[2]), sys.argv[3]
+    cases = {"dialog": case_dialog, "skip": case_skip, "frames": case_frames, "show": case_show,
+             "bench": case_bench}
+    if case not in cases and case != "damaged":
+        print(f"unknown case {case}", file=sys.stderr)
+        return 2
+    if not (release / "index.html").is_file():
+        print(f"no release at {release}: scripts/web.sh makes it", file=sys.stderr)
+        return 1
+    with browser() as driver:
+        if case == "damaged":
+            case_damaged(driver, None, program, release)
+        else:
+            with serve(release) as base:
+                cases[case](driver, base, program)
+    if failures:
+        print(f"{len(failures)} check(s) failed", file=sys.stderr)
+        return 1
+    print(f"{case}: passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

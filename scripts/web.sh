@@ -2,7 +2,7 @@
 # Builds the web release on Debian 12: dist/velmorrow-VERSION-web.zip and the
 # same folder unpacked (dist/velmorrow-VERSION-web/): index.html, the page's
 # script, velmorrow.js and velmorrow.wasm, the data package, music.mp3,
-# README.txt and LICENSE.txt.
+# README.txt, LICENSE.txt and THIRD-PARTY.txt.
 #
 #  1. The Linux build (build/, as ./run.sh makes it): the content generator's
 #     pictures, models and music, and the tool that writes the setup dialog's
@@ -71,6 +71,12 @@ for file in index.html velmorrow-page.js velmorrow.js velmorrow.wasm velmorrow-d
 done
 cp "$root/packaging/web/README.txt" "$stage/README.txt"
 cp "$root/LICENSE" "$stage/LICENSE.txt"
+# The notices of what velmorrow.wasm carries inside it: zlib, libpng and
+# libjpeg-turbo, built by web-libs.sh from the source packages of the very
+# versions installed here (their Debian copyright files), and Emscripten's
+# runtime (its libc, libc++ and compiler-rt).
+python3 "$root/scripts/third_party_notices.py" --output "$stage/THIRD-PARTY.txt" \
+  --installed libjpeg62-turbo --installed libpng16-16 --installed zlib1g --installed emscripten >&2
 
 # Every file time is the last commit's, as in the other releases: from
 # SOURCE_DATE_EPOCH, cmake/source_date.txt in an exported tree, or git.

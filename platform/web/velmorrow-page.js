@@ -30,7 +30,9 @@
     marks: {},           // performance.now() of the page's milestones
     frames: 0,           // animation frames the program waited for in this run
     stderr: [],
-    clock: { firstReadAfterSound: null, lastRead: null },
+    // The show's clock: the page's time plus an offset that keeps it with the
+    // sound while music plays (see showClock).
+    clock: { firstReadAfterSound: null, lastRead: null, offset: 0, last: -Infinity, now: () => showClock(false) },
     audio: null,
     contentBytes: 0,
   };
@@ -267,9 +269,9 @@
       return showEvents.length ? showEvents.shift() : 0;
     },
 
-    // The page's high-resolution time, as the program's clock reads it.
+    // The show's clock, as the program reads it.
     readClock() {
-      const now = performance.now();
+      const now = showClock(true);
       velmorrow.clock.lastRead = now;
       if (velmorrow.audio && velmorrow.audio.startedAt !== null && velmorrow.clock.firstReadAfterSound === null) {
         velmorrow.clock.firstReadAfterSound = now;
@@ -279,6 +281,26 @@
 
     audio: null,
   };
+
+  // The page's high-resolution time in milliseconds, kept with the sound while
+  // music plays: the audio output is the master, as in any player, so a stall
+  // of the sound on a busy machine slows the picture with it instead of
+  // leaving them apart. Each reading closes a quarter of any gap over 5 ms
+  // (ADJUST), so the picture never jumps; the clock never runs backwards.
+  function showClock(adjust) {
+    const clock = velmorrow.clock;
+    const audio = velmorrow.audio;
+    const now = performance.now();
+    if (adjust && audio && audio.startedAt !== null && audio.element && !audio.element.paused &&
+        clock.firstReadAfterSound !== null) {
+      const shown = audio.startSeconds + (now + clock.offset - clock.firstReadAfterSound) / 1000;
+      const gap = (audio.element.currentTime - shown) * 1000;
+      if (Math.abs(gap) > 5) clock.offset += gap / 4;
+    }
+    const value = Math.max(now + clock.offset, clock.last);
+    if (adjust) clock.last = value;
+    return value;
+  }
 
   function fitCanvasToScreen(canvas, width, height) {
     const scale = Math.min(window.screen.width / width, window.screen.height / height);
@@ -506,6 +528,8 @@
     velmorrow.frames = 0;
     velmorrow.exitCode = null;
     velmorrow.clock.firstReadAfterSound = null;
+    velmorrow.clock.offset = 0;
+    velmorrow.clock.last = -Infinity;
     byId('ended').hidden = true;
     const canvas = freshCanvas();
     page.audio = makeAudio();

@@ -424,7 +424,7 @@ def case_frames(driver, base, program):
 SAMPLE_SYNC = """
 const v = window.velmorrow, a = v.audio;
 if (!a || a.startedAt === null || v.clock.firstReadAfterSound === null || v.state !== 'show') return null;
-const now = performance.now();
+const now = v.clock.now();
 return [a.element.currentTime, a.startSeconds + (now - v.clock.firstReadAfterSound) / 1000, a.element.paused];
 """
 

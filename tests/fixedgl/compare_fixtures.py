@@ -16,26 +16,14 @@ import sys
 import tempfile
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "scripts"))
-from check_frame import psnr  # noqa: E402
-
-
-def read_ppm(path):
-    """Rows of RGB samples of a binary PPM as the fixture programs write it."""
-    data = path.read_bytes()
-    header = data.split(b"\n", 3)
-    width, height = (int(v) for v in header[1].split())
-    pixels = header[3]
-    stride = width * 3
-    if len(pixels) != stride * height:
-        raise ValueError(f"{path}: {len(pixels)} bytes for {width}x{height}")
-    return [pixels[row * stride:(row + 1) * stride] for row in range(height)]
+from check_frame import psnr, read_png  # noqa: E402
 
 
 def draw(program, name, out, *extra):
     result = subprocess.run([program, name, str(out), *extra], capture_output=True, text=True)
     if result.returncode != 0:
         raise RuntimeError(f"{pathlib.Path(program).name} {name} {' '.join(extra)} failed: {result.stderr.strip()}")
-    return read_ppm(out)
+    return read_png(out)[3]
 
 
 def main():
@@ -50,10 +38,10 @@ def main():
         folder = pathlib.Path(scratch)
         for name in names:
             try:
-                gl = draw(gl_program, name, folder / f"{name}_gl.ppm")
-                es = draw(es_program, name, folder / f"{name}_es.ppm")
-                without = draw(gl_program, name, folder / f"{name}_without.ppm", "--without")
-            except (RuntimeError, ValueError) as error:
+                gl = draw(gl_program, name, folder / f"{name}_gl.png")
+                es = draw(es_program, name, folder / f"{name}_es.png")
+                without = draw(gl_program, name, folder / f"{name}_without.png", "--without")
+            except (RuntimeError, ValueError, OSError) as error:
                 print(f"{name}: {error}")
                 failed = True
                 continue

@@ -1,15 +1,16 @@
 // Draws one small fixture of fixed-function state into an offscreen context
-// and writes the frame as a binary PPM. Built twice from this source: against
+// and writes the frame as a PNG file. Built twice from this source: against
 // the system's OpenGL 1.1 and against the fixedgl layer on OpenGL ES 3.0, so
 // a test can hold the two pictures side by side.
 //
-//   fixedgl_fixture_gl|fixedgl_fixture_es NAME OUT.ppm [--without]
+//   fixedgl_fixture_gl|fixedgl_fixture_es NAME OUT.png [--without]
 //   fixedgl_fixture_gl --list
 //
 // --without draws the fixture with its state left out, which must change the
 // picture: a fixture that cannot tell its state from none proves nothing.
 #include "fixtures.h"
 
+#include "core/png_file.h"
 #include "platform/video.h"
 
 #include <GL/gl.h>
@@ -30,16 +31,6 @@ bool openContext() {
            platform::makeContextCurrent();
 }
 
-bool writePpm(const char* path, const std::vector<uint8_t>& rgb) {
-    FILE* out = std::fopen(path, "wb");
-    if (!out) {
-        return false;
-    }
-    std::fprintf(out, "P6\n%d %d\n255\n", kFixtureSize, kFixtureSize);
-    const bool written = std::fwrite(rgb.data(), 1, rgb.size(), out) == rgb.size();
-    return std::fclose(out) == 0 && written;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -50,7 +41,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (argc < 3 || argc > 4 || (argc == 4 && std::strcmp(argv[3], "--without") != 0)) {
-        std::fprintf(stderr, "usage: %s NAME OUT.ppm [--without] | --list\n", argv[0]);
+        std::fprintf(stderr, "usage: %s NAME OUT.png [--without] | --list\n", argv[0]);
         return 2;
     }
     const Fixture* fixture = findFixture(argv[1]);
@@ -72,5 +63,5 @@ int main(int argc, char** argv) {
     const std::vector<uint8_t> rgb = platform::readBackBuffer(kFixtureSize, kFixtureSize);
     platform::releaseWindow();
     platform::shutdownVideo();
-    return writePpm(argv[2], rgb) ? 0 : 1;
+    return writePngRgb(argv[2], kFixtureSize, kFixtureSize, rgb) ? 0 : 1;
 }

@@ -71,6 +71,32 @@ bool parseSize(const std::string& text, int& width, int& height) {
     return true;
 }
 
+// "A-B": frame indexes 0 <= A <= B.
+bool parseFrameRange(const std::string& text, long& first, long& last) {
+    const size_t dash = text.find('-');
+    if (dash == std::string::npos || dash == 0 || dash + 1 >= text.size() || text[0] == '+' || text[dash + 1] == '+') {
+        return false;
+    }
+    char* end = nullptr;
+    errno = 0;
+    const long a = std::strtol(text.c_str(), &end, 10);
+    if (end != text.c_str() + dash) {
+        return false;
+    }
+    const long b = std::strtol(text.c_str() + dash + 1, &end, 10);
+    if (errno != 0 || *end != '\0' || a < 0 || b < a) {
+        return false;
+    }
+    first = a;
+    last = b;
+    return true;
+}
+
+// The end of the arguments or an option: where the segments after --join stop.
+bool isOption(const std::string& arg) {
+    return arg.size() > 1 && arg[0] == '-' && arg[1] == '-';
+}
+
 }  // namespace
 
 const char* usageText() {
@@ -79,6 +105,15 @@ const char* usageText() {
            "  velmorrow --start T                the show, beginning at show time T seconds\n"
            "  velmorrow --shot T FILE.png        the frame at show time T seconds, rendered offscreen\n"
            "  velmorrow --render FILE.mp4        the show captured to video (H.264) with its soundtrack\n"
+           "  velmorrow --render SEG.mp4 --frames A-B\n"
+           "                                     frames A to B of that capture (0 = its first), video\n"
+           "                                     only: a segment, to be joined with the others\n"
+           "  velmorrow --join FILE.mp4 SEG.mp4...\n"
+           "                                     segments of one capture (same --size --fps --from --to\n"
+           "                                     --crf) joined without re-encoding, with the soundtrack\n"
+           "  velmorrow --list-segments N        the frame ranges of the capture's segments of N frames\n"
+           "  velmorrow --check-segments SEG.mp4...\n"
+           "                                     whether each segment is whole and of this capture\n"
            "  velmorrow --bench                  the show played offscreen at fixed steps; frame times per scene\n"
            "  velmorrow --inspect FILE           what the program's readers make of a .jpg or .3ds file\n"
            "  velmorrow --gallery FILE.png       one frame of every scene on a contact sheet (half size, no bars)\n"
@@ -89,6 +124,7 @@ const char* usageText() {
            "  --from T      start of the stretch of the show (default 0)\n"
            "  --to T        end of the stretch (default 381)\n"
            "  --crf Q       video quality of --render, 0 (best) to 51 (default 18)\n"
+           "  --frames A-B  with --render: a segment of frames A to B (both included)\n"
            "  --json FILE   benchmark results as JSON\n"
            "  --in DIR      with --shot: render it in show directory DIR (its data/, FILE there)\n"
            "--shot and --in may be repeated: every shot in every directory, in turn, in one\n"
@@ -109,7 +145,7 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
     bool startGiven = false;
     auto setMode = [&](RunMode mode, const std::string& option) {
         if (modeGiven) {
-            error = "only one of --shot, --bench, --render, --inspect, --gallery, --help, --version may be given (" +
+            error = "only one of --shot, --bench, --render, --join, --list-segments, --check-segments, --inspect, --gallery, --help, --version may be given (" +
                     option + ")";
             return false;
         }
@@ -155,6 +191,37 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
             const std::string* file = value("a file name");
             if (!file) return false;
             out.file = *file;
+        } else if (arg == "--join") {
+            if (!setMode(RunMode::Join, arg)) return false;
+            const std::string* file = value("a file name");
+            if (!file) return false;
+            out.file = *file;
+            while (i + 1 < args.size() && !isOption(args[i + 1])) {
+                out.segments.push_back(args[++i]);
+            }
+        } else if (arg == "--check-segments") {
+            if (!setMode(RunMode::CheckSegments, arg)) return false;
+            while (i + 1 < args.size() && !isOption(args[i + 1])) {
+                out.segments.push_back(args[++i]);
+            }
+        } else if (arg == "--list-segments") {
+            if (!setMode(RunMode::ListSegments, arg)) return false;
+            const std::string* n = value("a number of frames");
+            if (!n) return false;
+            char* end = nullptr;
+            errno = 0;
+            out.segmentFrames = std::strtol(n->c_str(), &end, 10);
+            if (n->empty() || *end != '\0' || errno != 0 || out.segmentFrames < 1) {
+                error = "--list-segments: '" + *n + "' is not a number of frames";
+                return false;
+            }
+        } else if (arg == "--frames") {
+            const std::string* range = value("a range of frames such as 0-599");
+            if (!range) return false;
+            if (!parseFrameRange(*range, out.firstFrame, out.lastFrame)) {
+                error = "--frames: '" + *range + "' is not a range of frames such as 0-599";
+                return false;
+            }
         } else if (arg == "--gallery") {
             if (!setMode(RunMode::Gallery, arg)) return false;
             const std::string* file = value("a file name");
@@ -230,7 +297,19 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
         error = "--in only goes with --shot";
         return false;
     }
-    if (out.mode == RunMode::Render) {
+    if (out.firstFrame >= 0 && out.mode != RunMode::Render) {
+        error = "--frames only goes with --render";
+        return false;
+    }
+    if (out.mode == RunMode::Join && out.segments.empty()) {
+        error = "--join needs the segments after the file name";
+        return false;
+    }
+    if (out.mode == RunMode::CheckSegments && out.segments.empty()) {
+        error = "--check-segments needs the segments";
+        return false;
+    }
+    if (out.mode == RunMode::Render || out.mode == RunMode::Join) {
         // yuv420p keeps one colour sample per 2x2 pixels: both sides even.
         if (out.width % 2 != 0 || out.height % 2 != 0) {
             error = "--size: a video needs an even width and height";

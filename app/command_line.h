@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-enum class RunMode { Show, Shot, Bench, Render, Inspect, Gallery, SetupOnly, Help, Version };
+enum class RunMode { Show, Shot, Bench, Render, Join, ListSegments, CheckSegments, Inspect, Gallery, SetupOnly, Help, Version };
 
 struct CommandLine {
     RunMode mode = RunMode::Show;
     float time = 0.0f;       // --shot T
-    std::string file;        // --shot/--render/--inspect/--gallery FILE
+    std::string file;        // --shot/--render/--join/--inspect/--gallery FILE
     int width = 640;         // --size WxH
     int height = 480;
     float fps = 60.0f;       // --fps N
@@ -20,6 +20,12 @@ struct CommandLine {
     std::string jsonFile;    // --json FILE
     int crf = 18;            // --crf Q (video quality, 0 best .. 51 worst)
     float start = 0.0f;      // --start T (the show from T)
+    // --frames A-B (with --render): frames A to B of the capture, both
+    // included, counted from its first; a video-only segment. -1: all.
+    long firstFrame = -1;
+    long lastFrame = -1;
+    std::vector<std::string> segments;  // --join FILE SEGMENT..., --check-segments SEGMENT...
+    long segmentFrames = 0;             // --list-segments N
     // Every --shot T FILE given, in order (time and file above are the first).
     struct Shot {
         float time = 0.0f;

@@ -40,7 +40,7 @@ int runSetupOnly() {
 // Modes that play the show read its data files.
 bool readsShowData(RunMode mode) {
     return mode == RunMode::Show || mode == RunMode::Shot || mode == RunMode::Bench || mode == RunMode::Render ||
-           mode == RunMode::Gallery;
+           mode == RunMode::Join || mode == RunMode::CheckSegments || mode == RunMode::Gallery;
 }
 
 // Keeps the user's file names relative to where the program was started,
@@ -62,6 +62,9 @@ void prepareShowDirectory(CommandLine& options) {
         options.jsonFile = anchorUserPath(options.jsonFile, start);
         for (CommandLine::Shot& shot : options.shots) {
             shot.file = anchorUserPath(shot.file, start);
+        }
+        for (std::string& segment : options.segments) {
+            segment = anchorUserPath(segment, start);
         }
     }
     enterShowDirectory();
@@ -105,6 +108,9 @@ int main(int argc, char** argv) {
     case RunMode::Inspect:
     case RunMode::Gallery:
     case RunMode::Render:
+    case RunMode::Join:
+    case RunMode::ListSegments:
+    case RunMode::CheckSegments:
         return runOfflineMode(options);
     }
     return 0;

@@ -16,5 +16,5 @@ bool videoCaptureAvailable();
 
 // What --help adds in such a build.
 constexpr const char* kNoCaptureNote =
-    "This build has no video capture: --render says so and exits with status 2.\n"
+    "This build has no video capture: --render and --join say so and exit with status 2.\n"
     "The Linux build of Velmorrow captures the show to video.\n";

@@ -21,6 +21,12 @@ int runOfflineMode(const CommandLine& options) {
         return runGallery(options);
     case RunMode::Render:
         return runRender(options);
+    case RunMode::Join:
+        return runJoin(options);
+    case RunMode::ListSegments:
+        return runListSegments(options);
+    case RunMode::CheckSegments:
+        return runCheckSegments(options);
     case RunMode::Show:
     case RunMode::SetupOnly:
     case RunMode::Help:

@@ -13,3 +13,18 @@ int runRender(const CommandLine&) {
     std::fprintf(stderr, "velmorrow: this build has no video capture; --render needs the Linux build\n");
     return 2;
 }
+
+int runJoin(const CommandLine&) {
+    std::fprintf(stderr, "velmorrow: this build has no video capture; --join needs the Linux build\n");
+    return 2;
+}
+
+int runListSegments(const CommandLine&) {
+    std::fprintf(stderr, "velmorrow: this build has no video capture; --list-segments needs the Linux build\n");
+    return 2;
+}
+
+int runCheckSegments(const CommandLine&) {
+    std::fprintf(stderr, "velmorrow: this build has no video capture; --check-segments needs the Linux build\n");
+    return 2;
+}

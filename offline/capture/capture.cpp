@@ -3,6 +3,7 @@
 #include "app/offline_modes.h"
 #include "offline/capture/bounded_queue.h"
 #include "offline/capture/capture_encoder.h"
+#include "offline/capture/segment.h"
 #include "offline/offscreen.h"
 #include "offline/capture/soundtrack_reader.h"
 #include "app/timeline.h"
@@ -184,9 +185,7 @@ bool videoCaptureAvailable() {
     return true;
 }
 
-int runRender(const CommandLine& options) {
-    const std::string& target = options.file;
-    const std::string partial = capturePartialPath(target);
+CaptureFormat captureFormat(const CommandLine& options) {
     CaptureFormat format;
     format.width = options.width;
     format.height = options.height;
@@ -194,7 +193,44 @@ int runRender(const CommandLine& options) {
     format.crf = options.crf;
     format.preset = kX264Preset;
     format.threads = kX264Threads;
-    const long total = captureFrameCount(options.from, options.to, format.fpsNum, format.fpsDen);
+    return format;
+}
+
+SegmentTag segmentTagFor(const CommandLine& options, const CaptureFormat& format, long first, long last) {
+    SegmentTag tag;
+    tag.first = first;
+    tag.last = last;
+    tag.from = options.from;
+    tag.to = options.to;
+    tag.fpsNum = format.fpsNum;
+    tag.fpsDen = format.fpsDen;
+    tag.width = format.width;
+    tag.height = format.height;
+    tag.crf = format.crf;
+    tag.preset = format.preset;
+    return tag;
+}
+
+int runRender(const CommandLine& options) {
+    const std::string& target = options.file;
+    const std::string partial = capturePartialPath(target);
+    CaptureFormat format = captureFormat(options);
+    const long captureFrames = captureFrameCount(options.from, options.to, format.fpsNum, format.fpsDen);
+    // A segment (--frames) is frames first..last of the capture, by index, so
+    // its frames are the whole capture's to the bit; it is video only.
+    const bool segment = options.firstFrame >= 0;
+    const long first = segment ? options.firstFrame : 0;
+    if (segment && options.lastFrame >= captureFrames) {
+        std::fprintf(stderr, "velmorrow: --frames: the capture from %g to %g s at %g fps has frames 0-%ld\n",
+                     static_cast<double>(options.from), static_cast<double>(options.to),
+                     static_cast<double>(options.fps), captureFrames - 1);
+        return 2;
+    }
+    const long total = segment ? options.lastFrame - first + 1 : captureFrames;
+    if (segment) {
+        format.withSound = false;
+        format.comment = formatSegmentTag(segmentTagFor(options, format, first, options.lastFrame));
+    }
     // Our own progress and messages only; libav's chatter would bury them.
     av_log_set_level(AV_LOG_ERROR);
 
@@ -203,7 +239,7 @@ int runRender(const CommandLine& options) {
     SoundtrackReader soundtrack;
     std::string error;
     const long long firstSample = std::llround(static_cast<double>(options.from) * kCaptureSampleRate);
-    if (!soundtrack.open(kSoundtrackFile, kCaptureSampleRate, firstSample, error)) {
+    if (!segment && !soundtrack.open(kSoundtrackFile, kCaptureSampleRate, firstSample, error)) {
         std::fprintf(stderr, "velmorrow: %s\n", error.c_str());
         return 1;
     }
@@ -252,9 +288,9 @@ int runRender(const CommandLine& options) {
     long rendered = 0;
     const Clock::time_point started = Clock::now();
     const double cpuAtStart = processCpuSeconds();
-    replayStateBefore(options.from, options.fps);
+    replayStateBefore(captureFrameTime(options.from, format.fpsNum, format.fpsDen, first), options.fps);
     for (; rendered < total && !stop.raised(); ++rendered) {
-        const float t = captureFrameTime(options.from, format.fpsNum, format.fpsDen, rendered);
+        const float t = captureFrameTime(options.from, format.fpsNum, format.fpsDen, first + rendered);
         const Clock::time_point frameStart = Clock::now();
         renderFrameAt(t);
         glFinish();
@@ -271,14 +307,15 @@ int runRender(const CommandLine& options) {
     encoderThread.join();
     closeOffscreen();
     const long done = encoded.load();
-    progress.update(done, captureFrameTime(options.from, format.fpsNum, format.fpsDen, done), true);
+    progress.update(done, captureFrameTime(options.from, format.fpsNum, format.fpsDen, first + done), true);
     progress.end();
 
     if (encodeFailed) {
         complain(target, encoder->error());
         return abandon(1);
     }
-    if (done == 0) {
+    // A segment is whole or not there: the join takes no shorter one.
+    if (done == 0 || (segment && done < total)) {
         return abandon(stop.raised() ? stop.exitStatus() : 1);
     }
     if (!encoder->finish()) {

@@ -16,6 +16,8 @@ struct CaptureFormat {
     int crf = 18;                        // x264 constant rate factor
     std::string preset = "veryfast";     // x264 speed preset
     int threads = 0;                     // x264 threads, 0 = its own choice
+    bool withSound = true;               // false: video only (a segment)
+    std::string comment;                 // the file's comment tag, if any
 };
 
 // Time spent per stage on the encoder's side, in milliseconds.
@@ -42,9 +44,9 @@ public:
     virtual EncodeStageTimes times() const = 0;
 };
 
-// An MP4 at `path` with one H.264 (yuv420p) stream and one AAC stream whose
-// samples come from `soundtrack` (44100 Hz, positioned at the first frame's
-// time). Returns nullptr with a reason in `error` when the file cannot be set up.
+// An MP4 at `path` with one H.264 (yuv420p) stream and, with sound, one AAC
+// stream whose samples come from `soundtrack` (44100 Hz, positioned at the
+// first frame's time). Returns nullptr with a reason in `error` when the file cannot be set up.
 std::unique_ptr<CaptureEncoder> openMp4Encoder(const std::string& path, const CaptureFormat& format,
                                                SoundtrackReader& soundtrack, std::string& error);
 

@@ -2,12 +2,12 @@
 // conversion, libx264 and the native AAC encoder, the MP4 muxer.
 #include "offline/capture/capture_encoder.h"
 
+#include "offline/capture/sound_track.h"
 #include "offline/capture/soundtrack_reader.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
 #include <libavutil/opt.h>
 #include <libswscale/swscale.h>
 }
@@ -24,15 +24,9 @@ double msSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-std::string avError(int code) {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return text;
-}
-
 class Mp4Encoder final : public CaptureEncoder {
 public:
-    Mp4Encoder(const CaptureFormat& format, SoundtrackReader& soundtrack) : format_(format), soundtrack_(soundtrack) {}
+    Mp4Encoder(const CaptureFormat& format, SoundtrackReader& soundtrack) : format_(format), sound_(soundtrack) {}
 
     ~Mp4Encoder() override {
         if (output_ && output_->pb) {
@@ -40,10 +34,8 @@ public:
         }
         avformat_free_context(output_);
         avcodec_free_context(&video_);
-        avcodec_free_context(&audio_);
         sws_freeContext(converter_);
         av_frame_free(&picture_);
-        av_frame_free(&sound_);
         av_packet_free(&packet_);
     }
 
@@ -53,8 +45,14 @@ public:
             return fail("no MP4 writer in this FFmpeg: " + avError(status));
         }
         packet_ = av_packet_alloc();
-        if (!packet_ || !openVideo() || !openAudio()) {
+        if (!packet_ || !openVideo()) {
             return false;
+        }
+        if (format_.withSound && !sound_.open(output_)) {
+            return fail(sound_.error());
+        }
+        if (!format_.comment.empty()) {
+            av_dict_set(&output_->metadata, "comment", format_.comment.c_str(), 0);
         }
         if ((status = avio_open(&output_->pb, path.c_str(), AVIO_FLAG_WRITE)) < 0) {
             return fail("cannot write " + path + ": " + avError(status));
@@ -88,13 +86,16 @@ public:
             return false;
         }
         ++framesAdded_;
+        if (!format_.withSound) {
+            return true;
+        }
 
         // The sound up to the end of this frame, so the two streams stay
         // interleaved in the file and both end together.
         start = Clock::now();
-        const bool audioOk = encodeSoundUntil(soundSamplesFor(framesAdded_), false);
+        const bool audioOk = sound_.encodeUntil(soundSamplesFor(framesAdded_), false);
         times_.audioMs += msSince(start);
-        return audioOk;
+        return audioOk || fail(sound_.error());
     }
 
     bool finish() override {
@@ -104,8 +105,8 @@ public:
         }
         times_.videoEncodeMs += msSince(start);
         start = Clock::now();
-        if (!encodeSoundUntil(soundSamplesFor(framesAdded_), true) || !sendAndWrite(audio_, audioStream_, nullptr)) {
-            return false;
+        if (format_.withSound && (!sound_.encodeUntil(soundSamplesFor(framesAdded_), true) || !sound_.flush())) {
+            return fail(sound_.error());
         }
         times_.audioMs += msSince(start);
         int status = av_write_trailer(output_);
@@ -190,128 +191,29 @@ private:
         return true;
     }
 
-    bool openAudio() {
-        const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_AAC);
-        if (!codec) {
-            return fail("this FFmpeg has no AAC encoder");
-        }
-        audioStream_ = avformat_new_stream(output_, nullptr);
-        audio_ = avcodec_alloc_context3(codec);
-        sound_ = av_frame_alloc();
-        if (!audioStream_ || !audio_ || !sound_) {
-            return fail("out of memory");
-        }
-        audio_->sample_fmt = AV_SAMPLE_FMT_FLTP;
-        audio_->sample_rate = kCaptureSampleRate;
-        audio_->ch_layout = AV_CHANNEL_LAYOUT_STEREO;
-        audio_->bit_rate = 192000;
-        audio_->time_base = AVRational{1, kCaptureSampleRate};
-        if (output_->oformat->flags & AVFMT_GLOBALHEADER) {
-            audio_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-        }
-        const int status = avcodec_open2(audio_, codec, nullptr);
-        if (status < 0) {
-            return fail("cannot start the AAC encoder: " + avError(status));
-        }
-        if (avcodec_parameters_from_context(audioStream_->codecpar, audio_) < 0) {
-            return fail("out of memory");
-        }
-        audioStream_->time_base = audio_->time_base;
-        return true;
-    }
-
     // Sound samples that belong to the first `frames` frames.
     int64_t soundSamplesFor(int64_t frames) const {
         return av_rescale(frames, static_cast<int64_t>(kCaptureSampleRate) * format_.fpsDen, format_.fpsNum);
     }
 
-    // Reads the soundtrack up to `total` samples from the start of the capture
-    // and encodes every whole AAC frame of it; `last` also encodes the rest.
-    bool encodeSoundUntil(int64_t total, bool last) {
-        const int64_t wanted = total - samplesRead_;
-        if (wanted > 0) {
-            const size_t old = pendingLeft_.size();
-            pendingLeft_.resize(old + static_cast<size_t>(wanted));
-            pendingRight_.resize(old + static_cast<size_t>(wanted));
-            if (soundtrack_.read(pendingLeft_.data() + old, pendingRight_.data() + old, static_cast<int>(wanted)) < 0) {
-                return fail(soundtrack_.error());
-            }
-            samplesRead_ = total;
-        }
-        const int frameSize = audio_->frame_size > 0 ? audio_->frame_size : 1024;
-        size_t used = 0;
-        while (pendingLeft_.size() - used >= static_cast<size_t>(frameSize) ||
-               (last && pendingLeft_.size() > used)) {
-            int count = static_cast<int>(std::min<size_t>(frameSize, pendingLeft_.size() - used));
-            // Without small last frames the tail is padded with silence.
-            const int frameSamples =
-                (count < frameSize && !(audio_->codec->capabilities & AV_CODEC_CAP_SMALL_LAST_FRAME)) ? frameSize
-                                                                                                       : count;
-            av_frame_unref(sound_);
-            sound_->format = AV_SAMPLE_FMT_FLTP;
-            sound_->sample_rate = kCaptureSampleRate;
-            sound_->ch_layout = AV_CHANNEL_LAYOUT_STEREO;
-            sound_->nb_samples = frameSamples;
-            if (av_frame_get_buffer(sound_, 0) < 0) {
-                return fail("out of memory");
-            }
-            float* l = reinterpret_cast<float*>(sound_->data[0]);
-            float* r = reinterpret_cast<float*>(sound_->data[1]);
-            std::copy_n(pendingLeft_.begin() + static_cast<long>(used), count, l);
-            std::copy_n(pendingRight_.begin() + static_cast<long>(used), count, r);
-            std::fill(l + count, l + frameSamples, 0.0f);
-            std::fill(r + count, r + frameSamples, 0.0f);
-            sound_->pts = soundPts_;
-            soundPts_ += count;
-            used += static_cast<size_t>(count);
-            if (!sendAndWrite(audio_, audioStream_, sound_)) {
-                return false;
-            }
-        }
-        pendingLeft_.erase(pendingLeft_.begin(), pendingLeft_.begin() + static_cast<long>(used));
-        pendingRight_.erase(pendingRight_.begin(), pendingRight_.begin() + static_cast<long>(used));
-        return true;
-    }
-
     // Sends `frame` (nullptr: the end) and writes every packet that comes out.
     bool sendAndWrite(AVCodecContext* codec, AVStream* stream, const AVFrame* frame) {
-        int status = avcodec_send_frame(codec, frame);
-        if (status < 0) {
-            return fail("encoding failed: " + avError(status));
-        }
-        while ((status = avcodec_receive_packet(codec, packet_)) == 0) {
-            av_packet_rescale_ts(packet_, codec->time_base, stream->time_base);
-            packet_->stream_index = stream->index;
-            status = av_interleaved_write_frame(output_, packet_);
-            if (status < 0) {
-                return fail("cannot write the video: " + avError(status));
-            }
-        }
-        if (status != AVERROR(EAGAIN) && status != AVERROR_EOF) {
-            return fail("encoding failed: " + avError(status));
-        }
-        return true;
+        return encodeAndWrite(output_, codec, stream, packet_, frame, error_);
     }
 
     CaptureFormat format_;
-    SoundtrackReader& soundtrack_;
+    SoundTrack sound_;
     std::string error_;
     EncodeStageTimes times_;
 
     AVFormatContext* output_ = nullptr;
     AVStream* videoStream_ = nullptr;
-    AVStream* audioStream_ = nullptr;
     AVCodecContext* video_ = nullptr;
-    AVCodecContext* audio_ = nullptr;
     SwsContext* converter_ = nullptr;
     AVFrame* picture_ = nullptr;
-    AVFrame* sound_ = nullptr;
     AVPacket* packet_ = nullptr;
 
     int64_t framesAdded_ = 0;
-    int64_t samplesRead_ = 0;
-    int64_t soundPts_ = 0;
-    std::vector<float> pendingLeft_, pendingRight_;
 };
 
 }  // namespace

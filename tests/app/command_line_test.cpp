@@ -110,10 +110,39 @@ const RejectedCase kRejected[] = {
     {"bench_from_negative", {"--bench", "--from", "-0.5"}, "--from"},
     {"bench_to_infinite", {"--bench", "--to", "inf"}, "--to"},
     {"start_far_past_the_show", {"--start", "1e13"}, "--start"},
+    {"frames_without_a_capture", {"--bench", "--frames", "0-9"}, "--frames"},
+    {"frames_backwards", {"--render", "a.mp4", "--frames", "9-0"}, "--frames"},
+    {"frames_negative", {"--render", "a.mp4", "--frames", "-1-9"}, "--frames"},
+    {"frames_one_number", {"--render", "a.mp4", "--frames", "9"}, "--frames"},
+    {"frames_not_numbers", {"--render", "a.mp4", "--frames", "a-b"}, "--frames"},
+    {"join_without_segments", {"--join", "a.mp4", "--crf", "0"}, "--join"},
+    {"join_odd_width", {"--join", "a.mp4", "s.mp4", "--size", "641x480"}, "--size"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, CommandLineRejects, testing::ValuesIn(kRejected),
                          [](const testing::TestParamInfo<RejectedCase>& param) { return param.param.name; });
+
+// A segment's frames and a join's segments, with the options around them.
+TEST(CommandLineSegments, FramesAndSegmentsAreKeptBesideTheCaptureOptions) {
+    CommandLine parsed;
+    std::string error;
+    ASSERT_TRUE(parseCommandLine({"--render", "s.mp4", "--frames", "600-1199", "--crf", "0"}, parsed, error)) << error;
+    EXPECT_EQ(parsed.mode, RunMode::Render);
+    EXPECT_EQ(parsed.firstFrame, 600);
+    EXPECT_EQ(parsed.lastFrame, 1199);
+    EXPECT_EQ(parsed.crf, 0);
+
+    ASSERT_TRUE(parseCommandLine({"--render", "s.mp4"}, parsed, error)) << error;
+    EXPECT_EQ(parsed.firstFrame, -1);
+
+    ASSERT_TRUE(parseCommandLine({"--fps", "30", "--join", "a.mp4", "s0.mp4", "s1.mp4", "--to", "20"}, parsed, error))
+        << error;
+    EXPECT_EQ(parsed.mode, RunMode::Join);
+    EXPECT_EQ(parsed.file, "a.mp4");
+    EXPECT_EQ(parsed.segments, (std::vector<std::string>{"s0.mp4", "s1.mp4"}));
+    EXPECT_EQ(parsed.fps, 30.0f);
+    EXPECT_EQ(parsed.to, 20.0f);
+}
 
 // Several --shot and --in options: every shot, in order, in every directory,
 // in order; the first shot is also the single shot's time and file.

@@ -10,6 +10,7 @@ extern "C" {
 #include <png.h>
 
 #include <algorithm>
+#include <cstdarg>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -57,10 +58,35 @@ void appendSound(const AVFrame* frame, Video& out) {
     }
 }
 
+// FFmpeg's warnings and errors while a file is read, as ffprobe would print them.
+std::vector<std::string>* heardWarnings = nullptr;
+
+void keepWarnings(void* context, int level, const char* format, va_list args) {
+    if (level > AV_LOG_WARNING || !heardWarnings) return;
+    char line[1024];
+    int prefix = 1;
+    av_log_format_line(context, level, format, args, line, sizeof line, &prefix);
+    heardWarnings->push_back(line);
+}
+
+// Collects the warnings into `out` while it lives.
+class WarningsKept {
+public:
+    explicit WarningsKept(std::vector<std::string>& out) {
+        heardWarnings = &out;
+        av_log_set_callback(keepWarnings);
+    }
+    ~WarningsKept() {
+        av_log_set_callback(av_log_default_callback);
+        heardWarnings = nullptr;
+    }
+};
+
 }  // namespace
 
 Video readVideo(const std::string& path, bool keepPictures, bool keepSound) {
     Video out;
+    WarningsKept warnings(out.warnings);
     AVFormatContext* format = nullptr;
     if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) {
         out.error = "cannot open " + path;
@@ -73,6 +99,9 @@ Video readVideo(const std::string& path, bool keepPictures, bool keepSound) {
         out.error = "cannot read the streams of " + path;
         return out;
     }
+    if (const AVDictionaryEntry* comment = av_dict_get(format->metadata, "comment", nullptr, 0)) {
+        out.comment = comment->value;
+    }
     std::vector<StreamDecoder> decoders(format->nb_streams);
     for (unsigned i = 0; i < format->nb_streams; ++i) {
         const AVStream* stream = format->streams[i];
@@ -80,6 +109,8 @@ Video readVideo(const std::string& path, bool keepPictures, bool keepSound) {
         info.codec = avcodec_get_name(stream->codecpar->codec_id);
         info.video = stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO;
         info.duration = stream->duration > 0 ? static_cast<double>(stream->duration) * av_q2d(stream->time_base) : 0;
+        info.rateNum = stream->avg_frame_rate.num;
+        info.rateDen = stream->avg_frame_rate.den;
         out.streams.push_back(info);
         if (info.video) {
             out.width = stream->codecpar->width;

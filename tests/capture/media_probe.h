@@ -12,6 +12,8 @@ struct StreamInfo {
     std::string codec;    // "h264", "aac", ...
     bool video = false;
     double duration = 0;  // seconds, from the stream's own time base
+    int rateNum = 0;      // frame rate as stated (video): rateNum / rateDen
+    int rateDen = 0;
 };
 
 struct Video {
@@ -20,6 +22,8 @@ struct Video {
     std::vector<StreamInfo> streams;
     int width = 0, height = 0;
     std::string pixelFormat;                 // of the video stream
+    std::string comment;                     // the file's comment tag
+    std::vector<std::string> warnings;       // FFmpeg's warnings and errors while reading
     std::vector<double> frameTimes;          // presentation time of each decoded frame, seconds
     std::vector<std::vector<uint8_t>> rgb;   // decoded frames (when asked for), RGB top row first
     std::vector<float> left, right;          // decoded sound (when asked for)

@@ -15,13 +15,16 @@ trap 'rm -rf "$tmp"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
 "$cmake" --install "$build" --prefix "$tmp/prefix" >"$tmp/log" 2>&1 || { cat "$tmp/log"; fail "cmake --install failed"; }
-for file in games/velmorrow share/games/velmorrow/music.mp3 share/games/velmorrow/data/title.jpg \
+for file in games/velmorrow games/velmorrow-farm share/man/man6/velmorrow-farm.6.gz share/games/velmorrow/music.mp3 share/games/velmorrow/data/title.jpg \
   share/applications/velmorrow.desktop share/man/man6/velmorrow.6.gz \
   share/icons/hicolor/256x256/apps/velmorrow.png share/icons/hicolor/64x64/apps/velmorrow.png \
   share/doc/velmorrow/copyright share/doc/velmorrow/changelog.gz; do
   [ -s "$tmp/prefix/$file" ] || fail "$file was not installed"
 done
 [ -x "$tmp/prefix/games/velmorrow" ] || fail "the program is not executable"
+# The farm's submitter runs the program beside it, wherever the prefix is.
+[ -x "$tmp/prefix/games/velmorrow-farm" ] || fail "velmorrow-farm is not executable"
+"$tmp/prefix/games/velmorrow-farm" --version | grep -qx "velmorrow-farm [0-9.]*" || fail "velmorrow-farm --version"
 for old in bin share/velmorrow; do
   [ ! -e "$tmp/prefix/$old" ] || fail "$old was installed beside the game's layout"
 done

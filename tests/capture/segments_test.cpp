@@ -105,43 +105,6 @@ struct RefusedCase {
     const char* reason;                 // and words of its reason
 };
 
-std::ostream& operator<<(std::ostream& out, const RefusedCase& c) {
-    return out << c.name;
-}
-
-class JoinRefuses : public Segments, public testing::WithParamInterface<RefusedCase> {
-protected:
-    // The misfits: a segment of another size, another quality, another
-    // stretch, and one cut short as by a full disk.
-    static void SetUpTestSuite() {
-        Segments::SetUpTestSuite();
-        std::vector<std::string> otherSize = kCapture, otherQuality = kCapture, otherStretch = kCapture;
-        otherSize[1] = "160x96";
-        otherQuality[9] = "10";
-        otherStretch[7] = "95.3";
-        for (const auto& [name, capture] : {std::pair{"size.mp4", otherSize}, {"quality.mp4", otherQuality},
-                                            {"stretch.mp4", otherStretch}}) {
-            const ProgramRun run = runProgram(withCapture({"--render", path(name), "--frames", "5-9"}, capture));
-            ASSERT_EQ(run.status, 0) << name << ": " << run.err;
-        }
-        fs::copy_file(path("b.mp4"), path("cut.mp4"));
-        fs::resize_file(path("cut.mp4"), fs::file_size(path("b.mp4")) * 2 / 3);
-    }
-};
-
-TEST_P(JoinRefuses, NamingTheSegmentWithExit1AndNoFile) {
-    const RefusedCase& c = GetParam();
-    const std::string target = path(std::string("refused-") + c.name + ".mp4");
-    std::vector<std::string> args{"--join", target};
-    for (const std::string& name : c.segments) args.push_back(path(name));
-    const ProgramRun run = runProgram(withCapture(args));
-    EXPECT_EQ(run.status, 1) << run.err;
-    EXPECT_NE(run.err.find(path(c.named)), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
-    EXPECT_FALSE(fs::exists(target));
-    EXPECT_FALSE(fs::exists(target + ".partial"));
-}
-
 const RefusedCase kRefused[] = {
     {"missing_segment", {"a.mp4", "c.mp4"}, "c.mp4", "frames 5-9 are missing"},
     {"missing_last_segment", {"a.mp4", "b.mp4"}, "b.mp4", "frames 10-15 are missing"},
@@ -154,8 +117,35 @@ const RefusedCase kRefused[] = {
     {"not_a_segment", {"whole.mp4"}, "whole.mp4", "not a segment"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, JoinRefuses, testing::ValuesIn(kRefused),
-                         [](const testing::TestParamInfo<RefusedCase>& param) { return param.param.name; });
+// The cases run in one test, so the segments are rendered once: the misfits
+// are a segment of another size, another quality, another stretch, and one
+// cut short as by a full disk.
+TEST_F(Segments, AJoinOfSegmentsThatDoNotFitIsRefusedNamingTheSegmentWithExit1AndNoFile) {
+    std::vector<std::string> otherSize = kCapture, otherQuality = kCapture, otherStretch = kCapture;
+    otherSize[1] = "160x96";
+    otherQuality[9] = "10";
+    otherStretch[7] = "95.3";
+    for (const auto& [name, capture] : {std::pair{"size.mp4", otherSize}, {"quality.mp4", otherQuality},
+                                        {"stretch.mp4", otherStretch}}) {
+        const ProgramRun run = runProgram(withCapture({"--render", path(name), "--frames", "5-9"}, capture));
+        ASSERT_EQ(run.status, 0) << name << ": " << run.err;
+    }
+    fs::copy_file(path("b.mp4"), path("cut.mp4"));
+    fs::resize_file(path("cut.mp4"), fs::file_size(path("b.mp4")) * 2 / 3);
+
+    for (const RefusedCase& c : kRefused) {
+        SCOPED_TRACE(c.name);
+        const std::string target = path(std::string("refused-") + c.name + ".mp4");
+        std::vector<std::string> args{"--join", target};
+        for (const std::string& name : c.segments) args.push_back(path(name));
+        const ProgramRun run = runProgram(withCapture(args));
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_NE(run.err.find(path(c.named)), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+        EXPECT_FALSE(fs::exists(target));
+        EXPECT_FALSE(fs::exists(target + ".partial"));
+    }
+}
 
 }  // namespace
 }  // namespace segmenttests

@@ -97,6 +97,15 @@ TEST_F(Segments, JoinedInAnyOrderTheyAreTheWholeCaptureFrameForFrameWithItsSound
     EXPECT_TRUE(ours.left == whole.left && ours.right == whole.right);
 }
 
+TEST(SegmentFrames, PastTheCapturesLastFrameAreRefusedWithItsRangeAndNoFile) {
+    const std::string file = testfiles::scratchPath("past.mp4");
+    const ProgramRun run = runProgram(withCapture({"--render", file, "--frames", "10-16"}));
+    EXPECT_EQ(run.status, 2) << run.err;
+    EXPECT_NE(run.err.find("has frames 0-15"), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_FALSE(std::filesystem::exists(file + ".partial"));
+}
+
 // A set of segments the join must refuse, and the file its message names.
 struct RefusedCase {
     const char* name;

@@ -4,6 +4,7 @@
 // the clock started at a later show time.
 #include "offline/capture/bounded_queue.h"
 #include "offline/capture/capture.h"
+#include "offline/capture/segment.h"
 #include "offline/offscreen.h"
 #include "app/timeline.h"
 #include "platform/clock.h"
@@ -174,6 +175,49 @@ TEST(StartClockAt, TheCounterReadsTheStartTimeRightAway) {
     // 5000 ticks now, 1000 per second: show time 0 was 95500 ticks ago.
     EXPECT_EQ(clockStart, 5000 - 95500);
     clockRunning = false;
+}
+
+// A segment's tag read back: every field as written, the times to the bit.
+TEST(SegmentTag, ReadsBackWhatWasWritten) {
+    SegmentTag tag;
+    tag.first = 600;
+    tag.last = 1199;
+    tag.from = 93.6f;
+    tag.to = 381.0f;
+    tag.fpsNum = 60000;
+    tag.fpsDen = 1001;
+    tag.width = 3840;
+    tag.height = 2160;
+    tag.crf = 12;
+    tag.preset = "superfast";
+    SegmentTag back;
+    ASSERT_TRUE(parseSegmentTag(formatSegmentTag(tag), back)) << formatSegmentTag(tag);
+    EXPECT_EQ(back.first, 600);
+    EXPECT_EQ(back.last, 1199);
+    EXPECT_EQ(back.frames(), 600);
+    EXPECT_EQ(back.from, 93.6f);
+    EXPECT_EQ(back.to, 381.0f);
+    EXPECT_EQ(back.fpsNum, 60000);
+    EXPECT_EQ(back.fpsDen, 1001);
+    EXPECT_EQ(back.width, 3840);
+    EXPECT_EQ(back.height, 2160);
+    EXPECT_EQ(back.crf, 12);
+    EXPECT_EQ(back.preset, "superfast");
+}
+
+// Texts that are not a segment's tag, however close.
+TEST(SegmentTag, RefusesOtherTexts) {
+    const std::string good =
+        "velmorrow segment: frames 5-9 of the capture from 93.5999985 to 95.1999969 s at 10/1 fps, 160x120, crf 0, "
+        "preset superfast";
+    SegmentTag tag;
+    ASSERT_TRUE(parseSegmentTag(good, tag));
+    for (const std::string& text :
+         {std::string(""), std::string("Lavf59.27.100"), good + " and more", good.substr(0, good.size() - 10),
+          std::string("velmorrow segment: frames 9-5 of the capture from 0 to 1 s at 10/1 fps, 16x16, crf 0, preset x"),
+          std::string("velmorrow segment: frames 0-5 of the capture from 0 to 1 s at 0/1 fps, 16x16, crf 0, preset x")}) {
+        EXPECT_FALSE(parseSegmentTag(text, tag)) << text;
+    }
 }
 
 }  // namespace

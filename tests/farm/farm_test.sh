@@ -2,7 +2,8 @@
 # velmorrow-farm on a real one-node Slurm cluster that the test starts and
 # stops itself: a 6 s stretch at 320x240 and 60 fps in three segments, joined
 # and compared with a one-machine render of the same stretch.
-#   straight: submitted once, it runs through.
+#   straight: submitted once, it runs through; other options for the same
+#             folder are then refused.
 #   killed:   one segment's task is cancelled while it renders: the join is
 #             cancelled; the same command again renders only that segment,
 #             and the video is the same.
@@ -25,7 +26,7 @@ finish() {
 trap finish EXIT
 fail() {
   echo "FAIL: $*"
-  for log in "$work"/out/show.segments/logs/*.log "$work"/cluster/logs/slurmctld.log; do
+  for log in "$work"/out/show.segments/logs/*.log "$work"/c/logs/slurmctld.log; do
     [ -f "$log" ] && { echo "--- $log"; tail -n 15 "$log"; }
   done
   exit 1
@@ -37,7 +38,7 @@ out=$work/out/show.mp4
 segments=$work/out/show.segments
 mkdir -p "$work/out"
 
-cluster_start "$work/cluster" || fail "the cluster did not start"
+cluster_start "$work/c" || fail "the cluster did not start"
 "$velmorrow" --render "$work/one.mp4" "${capture[@]}" 2>"$work/one.log" || { cat "$work/one.log"; fail "the one-machine render failed"; }
 
 job_of() { sed -n "s/^$1 //p" "$segments/jobs"; }
@@ -71,6 +72,13 @@ straight)
   "$farm" status "$out" >"$work/status.log" || fail "status failed"
   grep -q "segments: 3 of 3 done" "$work/status.log" && grep -q "joined: $out" "$work/status.log" ||
     fail "status said: $(cat "$work/status.log")"
+  # The folder's segments are this capture's: other options are refused
+  # before anything is submitted, and the video stays.
+  if "$farm" submit "$out" "${capture[@]}" --crf 5 --segment-frames 120 >"$work/other.log" 2>&1; then
+    fail "a submit with other options was taken"
+  fi
+  grep -q "holds the segments of another capture" "$work/other.log" || fail "other options: $(cat "$work/other.log")"
+  [ -f "$out" ] || fail "a refused submit removed the video"
   ;;
 killed)
   submit >"$work/submit.log" 2>&1 || { cat "$work/submit.log"; fail "submit failed"; }

@@ -31,12 +31,18 @@ cluster_start() {
   cluster_dir=$dir
   local host
   host=$(hostname -s)
+  # Sockets live in the folder (munge's, and slurmstepd's in the spool): their
+  # paths must fit a socket address's 108 bytes.
+  if [ $((${#dir} + ${#host} + 20)) -gt 107 ]; then
+    echo "the cluster's folder $dir is too deep for its sockets' paths"
+    return 1
+  fi
   mkdir -p "$dir/spool" "$dir/state" "$dir/logs"
   chmod 700 "$dir"
   # A key of our own; munged wants it readable by its user only.
   head -c 1024 /dev/urandom >"$dir/munge.key"
   chmod 400 "$dir/munge.key"
-  local socket=$dir/munge.socket
+  local socket=$dir/munge
   cluster_daemon "$dir/logs/munged.out" munged --foreground --force --socket="$socket" --key-file="$dir/munge.key" \
     --pid-file="$dir/munged.pid" --log-file="$dir/logs/munged.log" --seed-file="$dir/munged.seed"
   cluster_wait_for test -S "$socket" || { echo "munged did not start:"; cat "$dir/logs/"munged*; return 1; }

@@ -25,36 +25,67 @@ const TextureInfo* boundTextureInfo() {
     return found == layer.textures.end() ? nullptr : &found->second;
 }
 
+// The matrices whose stacks changed since the program last drew.
 void uploadMatrices(Program& program) {
+    Program::Uploaded& uploaded = program.uploaded;
+    const bool modelViewChanged = uploaded.modelView != layer.modelView.version();
+    const bool projectionChanged = uploaded.projection != layer.projection.version();
     const Matrix4& modelView = layer.modelView.top();
-    const Matrix4 modelViewProjection = multiply(layer.projection.top(), modelView);
-    es.UniformMatrix4fv(program.modelViewProjection, 1, GL_FALSE, modelViewProjection.data());
-    es.UniformMatrix4fv(program.modelView, 1, GL_FALSE, modelView.data());
-    if (program.normalMatrix >= 0) {
-        es.UniformMatrix3fv(program.normalMatrix, 1, GL_FALSE, normalMatrix(modelView).data());
+    if (modelViewChanged || projectionChanged) {
+        const Matrix4 modelViewProjection = multiply(layer.projection.top(), modelView);
+        es.UniformMatrix4fv(program.modelViewProjection, 1, GL_FALSE, modelViewProjection.data());
     }
-    es.UniformMatrix4fv(program.textureMatrix, 1, GL_FALSE, layer.textureMatrix.top().data());
+    if (modelViewChanged) {
+        if (program.modelView >= 0) {
+            es.UniformMatrix4fv(program.modelView, 1, GL_FALSE, modelView.data());
+        }
+        if (program.normalMatrix >= 0) {
+            es.UniformMatrix3fv(program.normalMatrix, 1, GL_FALSE, normalMatrix(modelView).data());
+        }
+    }
+    if (program.textureMatrix >= 0 && uploaded.textureMatrix != layer.textureMatrix.version()) {
+        es.UniformMatrix4fv(program.textureMatrix, 1, GL_FALSE, layer.textureMatrix.top().data());
+        uploaded.textureMatrix = layer.textureMatrix.version();
+    }
+    uploaded.modelView = layer.modelView.version();
+    uploaded.projection = layer.projection.version();
 }
 
-void uploadLighting(Program& program) {
-    const AttribState& state = layer.current;
-    es.Uniform4fv(program.sceneAmbient, 1, state.sceneAmbient.data());
-    es.Uniform4fv(program.materialAmbient, 1, state.materialAmbient.data());
-    es.Uniform4fv(program.materialDiffuse, 1, state.materialDiffuse.data());
+void uploadLights(Program& program) {
+    const Lights& lights = layer.current.lights.get();
+    es.Uniform4fv(program.sceneAmbient, 1, lights.sceneAmbient.data());
     for (int i = 0; i < kMaxLights; ++i) {
-        const Light& light = state.lights[static_cast<size_t>(i)];
+        if (program.lightPosition[i] < 0) {
+            continue;  // a light the program's key has off
+        }
+        const Light& light = lights.each[static_cast<size_t>(i)];
         es.Uniform4fv(program.lightPosition[i], 1, light.position.data());
         es.Uniform4fv(program.lightAmbient[i], 1, light.ambient.data());
         es.Uniform4fv(program.lightDiffuse[i], 1, light.diffuse.data());
     }
 }
 
+void uploadMaterial(Program& program) {
+    const Material& material = layer.current.material.get();
+    es.Uniform4fv(program.materialAmbient, 1, material.ambient.data());
+    es.Uniform4fv(program.materialDiffuse, 1, material.diffuse.data());
+}
+
 void uploadFog(Program& program) {
-    const AttribState& state = layer.current;
-    es.Uniform4fv(program.fogColor, 1, state.fogColor.data());
-    es.Uniform1f(program.fogEnd, state.fogEnd);
-    const float range = state.fogEnd - state.fogStart;
+    const FogParameters& fog = layer.current.fogParameters.get();
+    es.Uniform4fv(program.fogColor, 1, fog.color.data());
+    es.Uniform1f(program.fogEnd, fog.end);
+    const float range = fog.end - fog.start;
     es.Uniform1f(program.fogScale, range != 0.0f ? 1.0f / range : 0.0f);
+}
+
+// Calls `upload` when the state's version differs from the program's copy.
+template <typename Upload>
+void uploadIfChanged(Program& program, Version& uploaded, Version current, Upload upload) {
+    if (uploaded != current) {
+        upload(program);
+        uploaded = current;
+    }
 }
 
 // Binds the program of the current state with its uniforms up to date; null
@@ -67,31 +98,25 @@ Program* useProgramForState() {
         recordError(GL_INVALID_OPERATION);
         return nullptr;
     }
-    Program* program = programCache.programFor(key);
-    if (!program) {
-        recordError(GL_INVALID_OPERATION);
-        return nullptr;
+    Program& program = programCache.programFor(key);
+    es.UseProgram(program.id);
+    const AttribState& state = layer.current;
+    Program::Uploaded& uploaded = program.uploaded;
+    uploadMatrices(program);
+    if (key & kKeyLighting) {
+        uploadIfChanged(program, uploaded.lights, state.lights.version(), uploadLights);
+        if (!(key & kKeyColorMaterial)) {
+            uploadIfChanged(program, uploaded.material, state.material.version(), uploadMaterial);
+        }
     }
-    es.UseProgram(program->id);
-    const ChangeSerials& serials = layer.serials;
-    if (program->uploaded.matrices != serials.matrices) {
-        uploadMatrices(*program);
-        program->uploaded.matrices = serials.matrices;
+    if (key & kKeyFogLinear) {
+        uploadIfChanged(program, uploaded.fog, state.fogParameters.version(), uploadFog);
     }
-    if ((key & kKeyLighting) && program->uploaded.lighting != serials.lighting) {
-        uploadLighting(*program);
-        program->uploaded.lighting = serials.lighting;
+    if ((key & kKeyTexture) && uploaded.texture != texture->version) {
+        es.Uniform2f(program.textureSize, static_cast<float>(texture->width), static_cast<float>(texture->height));
+        uploaded.texture = texture->version;
     }
-    if ((key & kKeyFogLinear) && program->uploaded.fog != serials.fog) {
-        uploadFog(*program);
-        program->uploaded.fog = serials.fog;
-    }
-    if ((key & kKeyTexture) && program->uploadedTexture != layer.current.boundTexture) {
-        es.Uniform1i(program->texture, 0);
-        es.Uniform2f(program->textureSize, static_cast<float>(texture->width), static_cast<float>(texture->height));
-        program->uploadedTexture = layer.current.boundTexture;
-    }
-    return program;
+    return &program;
 }
 
 // Feeds one attribute from the bound array buffer at `offset`.
@@ -209,6 +234,23 @@ void drawArrayElements(GLsizei count, const uint32_t* indices) {
     es.BindBuffer(ES_ELEMENT_ARRAY_BUFFER, indexBuffer);
     es.BufferData(ES_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(count) * 4, indices, ES_STREAM_DRAW);
     es.DrawElements(ES_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
+}
+
+void clientArrayFor(GLenum array, bool enabled) {
+    switch (array) {
+    case GL_VERTEX_ARRAY:
+        layer.vertexArray.enabled = enabled;
+        break;
+    case GL_NORMAL_ARRAY:
+        layer.normalArray.enabled = enabled;
+        break;
+    case GL_TEXTURE_COORD_ARRAY:
+        layer.texCoordArray.enabled = enabled;
+        break;
+    default:
+        recordError(GL_INVALID_ENUM);
+        break;
+    }
 }
 
 }  // namespace fixedgl

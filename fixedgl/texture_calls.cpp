@@ -99,6 +99,7 @@ void glTexImage2D(GLenum target, GLint level, GLint internalformat, GLsizei widt
     }
     if (level == 0) {
         TextureInfo& info = layer.textures[layer.current.boundTexture];
+        info.version = nextVersion();
         info.hasImage = true;
         info.width = width;
         info.height = height;

@@ -13,6 +13,10 @@ GLenum lastBlendSource = 0;
 GLenum lastBlendDestination = 0;
 GLint lastViewport[4] = {0, 0, 0, 0};
 std::vector<std::string> shaderSources;
+std::map<std::string, UniformUploads> uniforms;
+std::vector<std::vector<unsigned char>> arrayBufferData;
+std::vector<std::pair<int, int>> drawArrays;
+bool refuseShaders = false;
 
 namespace {
 
@@ -47,14 +51,54 @@ void genNames(GLsizei n, GLuint* names) {
     }
 }
 void statusTrue(GLuint, GLenum, GLint* value) {
-    *value = 1;
+    *value = refuseShaders ? 0 : 1;
 }
 void viewportQuery(GLenum, GLint* value) {
     const GLint size[4] = {0, 0, 640, 480};
     std::memcpy(value, size, sizeof size);
 }
-GLint uniformLocation(GLuint, const GLchar*) {
-    return 0;
+// Uniform names by location.
+std::vector<std::string> uniformNames;
+GLint uniformLocation(GLuint, const GLchar* name) {
+    for (size_t i = 0; i < uniformNames.size(); ++i) {
+        if (uniformNames[i] == name) {
+            return static_cast<GLint>(i);
+        }
+    }
+    uniformNames.emplace_back(name);
+    return static_cast<GLint>(uniformNames.size() - 1);
+}
+void recordUniform(const char* call, GLint location, const std::vector<float>& values) {
+    ++calls[call];
+    UniformUploads& uploads = uniforms[uniformNames.at(static_cast<size_t>(location))];
+    ++uploads.count;
+    uploads.last = values;
+}
+void uniform1f(GLint location, GLfloat x) {
+    recordUniform("glUniform1f", location, {x});
+}
+void uniform2f(GLint location, GLfloat x, GLfloat y) {
+    recordUniform("glUniform2f", location, {x, y});
+}
+void uniform4fv(GLint location, GLsizei count, const GLfloat* v) {
+    recordUniform("glUniform4fv", location, std::vector<float>(v, v + 4 * count));
+}
+void uniformMatrix3fv(GLint location, GLsizei count, GLboolean, const GLfloat* v) {
+    recordUniform("glUniformMatrix3fv", location, std::vector<float>(v, v + 9 * count));
+}
+void uniformMatrix4fv(GLint location, GLsizei count, GLboolean, const GLfloat* v) {
+    recordUniform("glUniformMatrix4fv", location, std::vector<float>(v, v + 16 * count));
+}
+void bufferData(GLenum target, GLsizeiptr size, const void* data, GLenum) {
+    ++calls["glBufferData"];
+    if (target == fixedgl::ES_ARRAY_BUFFER) {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        arrayBufferData.emplace_back(bytes, bytes + size);
+    }
+}
+void drawArraysCall(GLenum, GLint first, GLsizei count) {
+    ++calls["glDrawArrays"];
+    drawArrays.emplace_back(first, count);
 }
 void shaderSource(GLuint, GLsizei count, const GLchar* const* text, const GLint*) {
     ++calls["glShaderSource"];
@@ -85,6 +129,13 @@ void* lookup(const char* name) {
     if (wanted == "glGenTextures") return reinterpret_cast<void*>(&genNames);
     if (wanted == "glBlendFunc") return reinterpret_cast<void*>(&blendFunc);
     if (wanted == "glViewport") return reinterpret_cast<void*>(&viewport);
+    if (wanted == "glUniform1f") return reinterpret_cast<void*>(&uniform1f);
+    if (wanted == "glUniform2f") return reinterpret_cast<void*>(&uniform2f);
+    if (wanted == "glUniform4fv") return reinterpret_cast<void*>(&uniform4fv);
+    if (wanted == "glUniformMatrix3fv") return reinterpret_cast<void*>(&uniformMatrix3fv);
+    if (wanted == "glUniformMatrix4fv") return reinterpret_cast<void*>(&uniformMatrix4fv);
+    if (wanted == "glBufferData") return reinterpret_cast<void*>(&bufferData);
+    if (wanted == "glDrawArrays") return reinterpret_cast<void*>(&drawArraysCall);
 #define FAKE_LOOKUP(name, result, parameters)                                                                         \
     if (wanted == "gl" #name) {                                                                                       \
         result(*entry) parameters = &generic##name;                                                                   \
@@ -101,6 +152,11 @@ void startLayer() {
     fixedgl::stop();
     calls.clear();
     shaderSources.clear();
+    uniforms.clear();
+    uniformNames.clear();
+    arrayBufferData.clear();
+    drawArrays.clear();
+    refuseShaders = false;
     fixedgl::start(lookup);
 }
 

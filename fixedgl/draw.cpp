@@ -1,6 +1,16 @@
 // Drawing: glBegin/glEnd and glDrawElements become ES draws of triangles
 // whose vertices are streamed through two reused buffers, with the program
 // of the state's shader key and the uniforms that changed since it last drew.
+//
+// Immediate-mode draws are held and joined: a glEnd whose program and
+// uniform values are those of the draw held before it adds its triangles to
+// that draw, so a run of glBegin/glEnd pairs in one state costs ES one
+// upload and one draw. Anything that could change how the held triangles
+// come out (a state ES keeps, a texture, a clear, a read-back, glFlush,
+// glFinish, another kind of draw) first sends them, so the order of
+// drawing is the program's own. ES state the layer set is remembered and
+// not set again: the program in use, the bound buffers, the attributes'
+// setup.
 #include "fixedgl/draw.h"
 
 #include "fixedgl/call_check.h"
@@ -19,39 +29,75 @@ namespace {
 GLuint vertexBuffer = 0;
 GLuint indexBuffer = 0;
 
+// What the vertex attributes are fed from now.
+enum class AttributeSetup { Unknown, GatheredVertices, ClientArrays };
+
+// The ES state the draws set, as it stands.
+struct DrawBindings {
+    GLuint program = 0;
+    GLuint arrayBuffer = 0;
+    GLuint elementBuffer = 0;
+    AttributeSetup attributes = AttributeSetup::Unknown;
+};
+DrawBindings bindings;
+
+// The immediate-mode triangles held for one ES draw, with the program whose
+// uniforms are already in place for them.
+struct HeldDraw {
+    const Program* program = nullptr;
+    std::vector<Vertex> triangles;
+};
+HeldDraw held;
+
 // The texture object bound now, when it has an image.
 const TextureInfo* boundTextureInfo() {
     const auto found = layer.textures.find(layer.current.boundTexture);
     return found == layer.textures.end() ? nullptr : &found->second;
 }
 
-// The matrices whose stacks changed since the program last drew.
-void uploadMatrices(Program& program) {
-    Program::Uploaded& uploaded = program.uploaded;
-    const bool modelViewChanged = uploaded.modelView != layer.modelView.version();
-    const bool projectionChanged = uploaded.projection != layer.projection.version();
+// The versions of the values a program of `key` reads, with the current
+// state (0 for what the key does not read).
+Program::Uploaded versionsWanted(ShaderKey key, const TextureInfo* texture) {
+    const AttribState& state = layer.current;
+    Program::Uploaded wanted;
+    wanted.modelView = layer.modelView.version();
+    wanted.projection = layer.projection.version();
+    if (key & kKeyTexture) {
+        wanted.textureMatrix = layer.textureMatrix.version();
+        wanted.texture = texture->version;
+    }
+    if (key & kKeyLighting) {
+        wanted.lights = state.lights.version();
+        if (!(key & kKeyColorMaterial)) {
+            wanted.material = state.material.version();
+        }
+    }
+    if (key & kKeyFogLinear) {
+        wanted.fog = state.fogParameters.version();
+    }
+    return wanted;
+}
+
+bool sameVersions(const Program::Uploaded& a, const Program::Uploaded& b) {
+    return a.modelView == b.modelView && a.projection == b.projection && a.textureMatrix == b.textureMatrix &&
+           a.lights == b.lights && a.material == b.material && a.fog == b.fog && a.texture == b.texture;
+}
+
+void uploadMatrices(const Program& program, bool modelViewChanged, bool projectionChanged) {
     const Matrix4& modelView = layer.modelView.top();
     if (modelViewChanged || projectionChanged) {
         const Matrix4 modelViewProjection = multiply(layer.projection.top(), modelView);
         es.UniformMatrix4fv(program.modelViewProjection, 1, GL_FALSE, modelViewProjection.data());
     }
-    if (modelViewChanged) {
-        if (program.modelView >= 0) {
-            es.UniformMatrix4fv(program.modelView, 1, GL_FALSE, modelView.data());
-        }
-        if (program.normalMatrix >= 0) {
-            es.UniformMatrix3fv(program.normalMatrix, 1, GL_FALSE, normalMatrix(modelView).data());
-        }
+    if (modelViewChanged && program.modelView >= 0) {
+        es.UniformMatrix4fv(program.modelView, 1, GL_FALSE, modelView.data());
     }
-    if (program.textureMatrix >= 0 && uploaded.textureMatrix != layer.textureMatrix.version()) {
-        es.UniformMatrix4fv(program.textureMatrix, 1, GL_FALSE, layer.textureMatrix.top().data());
-        uploaded.textureMatrix = layer.textureMatrix.version();
+    if (modelViewChanged && program.normalMatrix >= 0) {
+        es.UniformMatrix3fv(program.normalMatrix, 1, GL_FALSE, normalMatrix(modelView).data());
     }
-    uploaded.modelView = layer.modelView.version();
-    uploaded.projection = layer.projection.version();
 }
 
-void uploadLights(Program& program) {
+void uploadLights(const Program& program) {
     const Lights& lights = layer.current.lights.get();
     es.Uniform4fv(program.sceneAmbient, 1, lights.sceneAmbient.data());
     for (int i = 0; i < kMaxLights; ++i) {
@@ -65,13 +111,13 @@ void uploadLights(Program& program) {
     }
 }
 
-void uploadMaterial(Program& program) {
+void uploadMaterial(const Program& program) {
     const Material& material = layer.current.material.get();
     es.Uniform4fv(program.materialAmbient, 1, material.ambient.data());
     es.Uniform4fv(program.materialDiffuse, 1, material.diffuse.data());
 }
 
-void uploadFog(Program& program) {
+void uploadFog(const Program& program) {
     const FogParameters& fog = layer.current.fogParameters.get();
     es.Uniform4fv(program.fogColor, 1, fog.color.data());
     es.Uniform1f(program.fogEnd, fog.end);
@@ -79,44 +125,51 @@ void uploadFog(Program& program) {
     es.Uniform1f(program.fogScale, range != 0.0f ? 1.0f / range : 0.0f);
 }
 
-// Calls `upload` when the state's version differs from the program's copy.
-template <typename Upload>
-void uploadIfChanged(Program& program, Version& uploaded, Version current, Upload upload) {
-    if (uploaded != current) {
-        upload(program);
-        uploaded = current;
+// Puts `program` in use with the uniforms that differ from `wanted`.
+void useProgram(Program& program, const Program::Uploaded& wanted, const TextureInfo* texture) {
+    if (bindings.program != program.id) {
+        es.UseProgram(program.id);
+        bindings.program = program.id;
     }
+    Program::Uploaded& uploaded = program.uploaded;
+    uploadMatrices(program, uploaded.modelView != wanted.modelView, uploaded.projection != wanted.projection);
+    if (uploaded.textureMatrix != wanted.textureMatrix) {
+        es.UniformMatrix4fv(program.textureMatrix, 1, GL_FALSE, layer.textureMatrix.top().data());
+    }
+    if (uploaded.lights != wanted.lights) {
+        uploadLights(program);
+    }
+    if (uploaded.material != wanted.material) {
+        uploadMaterial(program);
+    }
+    if (uploaded.fog != wanted.fog) {
+        uploadFog(program);
+    }
+    if (uploaded.texture != wanted.texture) {
+        es.Uniform2f(program.textureSize, static_cast<float>(texture->width), static_cast<float>(texture->height));
+    }
+    uploaded = wanted;
 }
 
-// Binds the program of the current state with its uniforms up to date; null
-// when the state cannot be drawn (recorded as a GL error).
-Program* useProgramForState() {
-    const TextureInfo* texture = boundTextureInfo();
+// The program of the current state and the versions it needs; null when the
+// state cannot be drawn (recorded as a GL error).
+Program* programForState(Program::Uploaded& wanted, const TextureInfo*& texture) {
+    texture = boundTextureInfo();
     bool unsupported = false;
     const ShaderKey key = shaderKeyFor(layer.current, texture, unsupported);
     if (unsupported) {
         recordError(GL_INVALID_OPERATION);
         return nullptr;
     }
-    Program& program = programCache.programFor(key);
-    es.UseProgram(program.id);
-    const AttribState& state = layer.current;
-    Program::Uploaded& uploaded = program.uploaded;
-    uploadMatrices(program);
-    if (key & kKeyLighting) {
-        uploadIfChanged(program, uploaded.lights, state.lights.version(), uploadLights);
-        if (!(key & kKeyColorMaterial)) {
-            uploadIfChanged(program, uploaded.material, state.material.version(), uploadMaterial);
-        }
+    wanted = versionsWanted(key, texture);
+    return &programCache.programFor(key);
+}
+
+void bindBuffer(GLenum target, GLuint buffer, GLuint& bound) {
+    if (bound != buffer) {
+        es.BindBuffer(target, buffer);
+        bound = buffer;
     }
-    if (key & kKeyFogLinear) {
-        uploadIfChanged(program, uploaded.fog, state.fogParameters.version(), uploadFog);
-    }
-    if ((key & kKeyTexture) && uploaded.texture != texture->version) {
-        es.Uniform2f(program.textureSize, static_cast<float>(texture->width), static_cast<float>(texture->height));
-        uploaded.texture = texture->version;
-    }
-    return &program;
 }
 
 // Feeds one attribute from the bound array buffer at `offset`.
@@ -132,18 +185,16 @@ void attributeConstant(GLuint location, float x, float y, float z, float w) {
     es.VertexAttrib4fv(location, value);
 }
 
-// The triangles of the gathered immediate-mode vertices, in `triangles`
-// (reused from draw to draw): each quad split along its 0-2 diagonal into
-// (0 1 2) and (0 2 3), as Mesa splits it, so colours that vary across a quad
+// Appends the triangles of the gathered immediate-mode vertices to
+// `triangles`: each quad split along its 0-2 diagonal into (0 1 2) and
+// (0 2 3), as Mesa splits it, so colours that vary across a quad
 // interpolate the same way.
-void gatherTriangles(std::vector<Vertex>& triangles) {
-    triangles.clear();
+void appendTriangles(std::vector<Vertex>& triangles) {
     if (layer.primitive != GL_QUADS) {
         const size_t whole = layer.gathered.size() / 3 * 3;
-        triangles.assign(layer.gathered.begin(), layer.gathered.begin() + static_cast<long>(whole));
+        triangles.insert(triangles.end(), layer.gathered.begin(), layer.gathered.begin() + static_cast<long>(whole));
         return;
     }
-    triangles.reserve(layer.gathered.size() / 4 * 6);
     for (size_t q = 0; q + 3 < layer.gathered.size(); q += 4) {
         const Vertex* v = &layer.gathered[q];
         for (const int corner : {0, 1, 2, 0, 2, 3}) {
@@ -164,40 +215,69 @@ size_t arrayBytes(const ClientArray& array, uint32_t last) {
 void createStreamBuffers() {
     es.GenBuffers(1, &vertexBuffer);
     es.GenBuffers(1, &indexBuffer);
+    bindings = DrawBindings{};
+    held = HeldDraw{};
 }
 
 void forgetStreamBuffers() {
     vertexBuffer = 0;
     indexBuffer = 0;
+    bindings = DrawBindings{};
+    held = HeldDraw{};
+}
+
+void sendHeldDraws() {
+    if (held.triangles.empty()) {
+        return;
+    }
+    bindBuffer(ES_ARRAY_BUFFER, vertexBuffer, bindings.arrayBuffer);
+    es.BufferData(ES_ARRAY_BUFFER, static_cast<GLsizeiptr>(held.triangles.size() * sizeof(Vertex)),
+                  held.triangles.data(), ES_STREAM_DRAW);
+    if (bindings.attributes != AttributeSetup::GatheredVertices) {
+        const int stride = sizeof(Vertex);
+        attributeFromBuffer(kAttribPosition, 3, stride, offsetof(Vertex, position));
+        attributeFromBuffer(kAttribNormal, 3, stride, offsetof(Vertex, normal));
+        attributeFromBuffer(kAttribColor, 4, stride, offsetof(Vertex, color));
+        attributeFromBuffer(kAttribTexCoord, 2, stride, offsetof(Vertex, texCoord));
+        bindings.attributes = AttributeSetup::GatheredVertices;
+    }
+    es.DrawArrays(ES_TRIANGLES, 0, static_cast<GLsizei>(held.triangles.size()));
+    held.triangles.clear();
+    held.program = nullptr;
 }
 
 void drawGathered() {
-    static std::vector<Vertex> triangles;
-    gatherTriangles(triangles);
-    if (triangles.empty()) {
+    const size_t vertices = layer.gathered.size();
+    if ((layer.primitive == GL_QUADS ? vertices / 4 : vertices / 3) == 0) {
         return;
     }
-    if (!useProgramForState()) {
+    Program::Uploaded wanted;
+    const TextureInfo* texture = nullptr;
+    Program* program = programForState(wanted, texture);
+    if (!program) {
         return;
     }
-    es.BindBuffer(ES_ARRAY_BUFFER, vertexBuffer);
-    es.BufferData(ES_ARRAY_BUFFER, static_cast<GLsizeiptr>(triangles.size() * sizeof(Vertex)), triangles.data(),
-                  ES_STREAM_DRAW);
-    const int stride = sizeof(Vertex);
-    attributeFromBuffer(kAttribPosition, 3, stride, offsetof(Vertex, position));
-    attributeFromBuffer(kAttribNormal, 3, stride, offsetof(Vertex, normal));
-    attributeFromBuffer(kAttribColor, 4, stride, offsetof(Vertex, color));
-    attributeFromBuffer(kAttribTexCoord, 2, stride, offsetof(Vertex, texCoord));
-    es.DrawArrays(ES_TRIANGLES, 0, static_cast<GLsizei>(triangles.size()));
+    const bool joinsHeld = held.program == program && sameVersions(program->uploaded, wanted);
+    if (!joinsHeld) {
+        sendHeldDraws();
+        useProgram(*program, wanted, texture);
+        held.program = program;
+    }
+    appendTriangles(held.triangles);
 }
 
 void drawArrayElements(GLsizei count, const uint32_t* indices) {
+    sendHeldDraws();
     if (count <= 0 || !layer.vertexArray.enabled) {
         return;
     }
-    if (!useProgramForState()) {
+    Program::Uploaded wanted;
+    const TextureInfo* texture = nullptr;
+    Program* program = programForState(wanted, texture);
+    if (!program) {
         return;
     }
+    useProgram(*program, wanted, texture);
     const uint32_t last = *std::max_element(indices, indices + count);
     // Every enabled array goes into the vertex buffer, one after another.
     const ClientArray* arrays[] = {&layer.vertexArray, &layer.normalArray, &layer.texCoordArray};
@@ -216,7 +296,7 @@ void drawArrayElements(GLsizei count, const uint32_t* indices) {
             std::memcpy(staging.data() + offsets[a], arrays[a]->pointer, arrayBytes(*arrays[a], last));
         }
     }
-    es.BindBuffer(ES_ARRAY_BUFFER, vertexBuffer);
+    bindBuffer(ES_ARRAY_BUFFER, vertexBuffer, bindings.arrayBuffer);
     es.BufferData(ES_ARRAY_BUFFER, static_cast<GLsizeiptr>(total), staging.data(), ES_STREAM_DRAW);
     const AttribState& current = layer.current;
     attributeFromBuffer(kAttribPosition, layer.vertexArray.size, layer.vertexArray.stride, offsets[0]);
@@ -231,7 +311,8 @@ void drawArrayElements(GLsizei count, const uint32_t* indices) {
         attributeConstant(kAttribTexCoord, current.texCoord[0], current.texCoord[1], 0.0f, 1.0f);
     }
     attributeConstant(kAttribColor, current.color[0], current.color[1], current.color[2], current.color[3]);
-    es.BindBuffer(ES_ELEMENT_ARRAY_BUFFER, indexBuffer);
+    bindings.attributes = AttributeSetup::ClientArrays;
+    bindBuffer(ES_ELEMENT_ARRAY_BUFFER, indexBuffer, bindings.elementBuffer);
     es.BufferData(ES_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(count) * 4, indices, ES_STREAM_DRAW);
     es.DrawElements(ES_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
 }

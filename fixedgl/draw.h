@@ -13,8 +13,14 @@ void createStreamBuffers();
 // Forgets them without calling ES (the context is going).
 void forgetStreamBuffers();
 
-// Draws the vertices gathered since glBegin as triangles.
+// Draws the vertices gathered since glBegin as triangles: held, and joined
+// with the next ones drawn in the same state, until sendHeldDraws.
 void drawGathered();
+
+// Sends the held immediate-mode draws to ES. Every call that changes what
+// they would look like (state ES keeps, textures), reads the result or
+// finishes the frame (glFlush, glFinish) calls it first.
+void sendHeldDraws();
 
 // Draws `count` indexed vertices of the enabled client arrays as triangles.
 void drawArrayElements(GLsizei count, const uint32_t* indices);

@@ -92,8 +92,11 @@ void setCapability(GLenum capability, bool on) {
         return;
     }
     if (bool* passed = passedCapability(capability)) {
-        *passed = on;
-        (on ? es.Enable : es.Disable)(capability);
+        if (*passed != on) {
+            sendHeldDraws();
+            *passed = on;
+            (on ? es.Enable : es.Disable)(capability);
+        }
         return;
     }
     recordError(GL_INVALID_ENUM);
@@ -135,6 +138,10 @@ void glBlendFunc(GLenum sfactor, GLenum dfactor) {
         recordError(GL_INVALID_ENUM);
         return;
     }
+    if (state().blendSource == sfactor && state().blendDestination == dfactor) {
+        return;
+    }
+    sendHeldDraws();
     state().blendSource = sfactor;
     state().blendDestination = dfactor;
     es.BlendFunc(sfactor, dfactor);
@@ -146,18 +153,27 @@ void glDepthFunc(GLenum func) {
         recordError(GL_INVALID_ENUM);
         return;
     }
+    if (state().depthFunc == func) {
+        return;
+    }
+    sendHeldDraws();
     state().depthFunc = func;
     es.DepthFunc(func);
 }
 
 void glDepthMask(GLboolean flag) {
     FIXEDGL_CALL("glDepthMask");
+    if (state().depthMask == (flag != GL_FALSE)) {
+        return;
+    }
+    sendHeldDraws();
     state().depthMask = flag != GL_FALSE;
     es.DepthMask(flag);
 }
 
 void glDepthRange(GLclampd zNear, GLclampd zFar) {
     FIXEDGL_CALL("glDepthRange");
+    sendHeldDraws();
     state().depthNear = static_cast<float>(std::clamp(zNear, 0.0, 1.0));
     state().depthFar = static_cast<float>(std::clamp(zFar, 0.0, 1.0));
     es.DepthRangef(state().depthNear, state().depthFar);
@@ -169,6 +185,7 @@ void glFrontFace(GLenum mode) {
         recordError(GL_INVALID_ENUM);
         return;
     }
+    sendHeldDraws();
     state().frontFace = mode;
     es.FrontFace(mode);
 }
@@ -179,6 +196,7 @@ void glScissor(GLint x, GLint y, GLsizei width, GLsizei height) {
         recordError(GL_INVALID_VALUE);
         return;
     }
+    sendHeldDraws();
     state().scissor = {x, y, width, height};
     es.Scissor(x, y, width, height);
 }
@@ -189,12 +207,14 @@ void glViewport(GLint x, GLint y, GLsizei width, GLsizei height) {
         recordError(GL_INVALID_VALUE);
         return;
     }
+    sendHeldDraws();
     state().viewport = {x, y, width, height};
     es.Viewport(x, y, width, height);
 }
 
 void glClearColor(GLclampf red, GLclampf green, GLclampf blue, GLclampf alpha) {
     FIXEDGL_CALL("glClearColor");
+    sendHeldDraws();
     state().clearColor = {std::clamp(red, 0.0f, 1.0f), std::clamp(green, 0.0f, 1.0f), std::clamp(blue, 0.0f, 1.0f),
                           std::clamp(alpha, 0.0f, 1.0f)};
     es.ClearColor(state().clearColor[0], state().clearColor[1], state().clearColor[2], state().clearColor[3]);
@@ -202,6 +222,7 @@ void glClearColor(GLclampf red, GLclampf green, GLclampf blue, GLclampf alpha) {
 
 void glClear(GLbitfield mask) {
     FIXEDGL_CALL("glClear");
+    sendHeldDraws();
     es.Clear(mask);
 }
 
@@ -227,6 +248,7 @@ void glPopAttrib(void) {
         recordError(GL_STACK_UNDERFLOW);
         return;
     }
+    sendHeldDraws();
     layer.current = layer.attribStack.back();
     layer.attribStack.pop_back();
     if (es.Enable) {
@@ -234,8 +256,10 @@ void glPopAttrib(void) {
     }
 }
 
-// The layer's own error first (GL keeps one), then ES's.
+// The layer's own error first (GL keeps one), then ES's, with the held
+// draws sent.
 GLenum glGetError(void) {
+    sendHeldDraws();
     if (layer.error != GL_NO_ERROR) {
         const GLenum error = layer.error;
         layer.error = GL_NO_ERROR;
@@ -306,11 +330,13 @@ void glGetIntegerv(GLenum pname, GLint* params) {
 
 void glFinish(void) {
     FIXEDGL_CALL("glFinish");
+    sendHeldDraws();
     es.Finish();
 }
 
 void glFlush(void) {
     FIXEDGL_CALL("glFlush");
+    sendHeldDraws();
     es.Flush();
 }
 

@@ -246,7 +246,9 @@ TEST_F(FixedGl, AProgramIsCompiledOncePerStateKey) {
     drawTriangle();
     EXPECT_EQ(fixedgl::programCache.compileCount(), 1);
     EXPECT_EQ(fakees::calls["glCompileShader"], 2);
-    EXPECT_EQ(fakees::calls["glDrawArrays"], 3);
+    // The three triangles, one state, went to ES as one draw.
+    glFinish();
+    EXPECT_EQ(fakees::drawArrays, (std::vector<std::pair<int, int>>{{0, 9}}));
 
     glEnable(GL_LIGHTING);
     drawTriangle();
@@ -306,6 +308,131 @@ TEST_F(FixedGl, QuadsAreDrawnAsTrianglePairs) {
     }
     glBegin(0x0005);  // GL_TRIANGLE_STRIP
     EXPECT_EQ(glGetError(), GL_INVALID_ENUM);
+}
+
+// ---------------------------------------------------------------------------
+// Held and joined immediate-mode draws
+// ---------------------------------------------------------------------------
+
+// A triangle at x offset `x`, coloured `red`.
+void drawTriangleAt(float x, float red) {
+    glColor4f(red, 0.0f, 0.0f, 1.0f);
+    glBegin(GL_TRIANGLES);
+    glVertex3f(x, 0, 0);
+    glVertex3f(x + 1, 0, 0);
+    glVertex3f(x, 1, 0);
+    glEnd();
+}
+
+// The calls named in `names`, in the order ES got them.
+std::vector<std::string> callsAmong(const std::vector<std::string>& names) {
+    std::vector<std::string> order;
+    for (const std::string& call : fakees::callOrder) {
+        if (std::find(names.begin(), names.end(), call) != names.end()) {
+            order.push_back(call);
+        }
+    }
+    return order;
+}
+
+// Draws in one state, whatever the current colour, go to ES as one upload
+// and one draw, their triangles in the order drawn; nothing reaches ES
+// before a call that needs it.
+TEST_F(FixedGl, DrawsInOneStateAreJoined) {
+    for (int i = 0; i < 4; ++i) {
+        drawTriangleAt(static_cast<float>(i * 10), static_cast<float>(i) / 4.0f);
+    }
+    EXPECT_EQ(fakees::calls["glDrawArrays"], 0);
+    glFlush();
+    EXPECT_EQ(fakees::calls["glBufferData"], 1);
+    ASSERT_EQ(fakees::drawArrays, (std::vector<std::pair<int, int>>{{0, 12}}));
+    const std::vector<fixedgl::Vertex> drawn = drawnVertices();
+    for (size_t v = 0; v < drawn.size(); ++v) {
+        const size_t triangle = v / 3;
+        EXPECT_EQ(drawn[v].position[0], static_cast<float>(triangle * 10 + (v % 3 == 1 ? 1 : 0))) << v;
+        EXPECT_EQ(drawn[v].color[0], static_cast<float>(triangle) / 4.0f) << v;
+    }
+}
+
+struct SplitCase {
+    const char* name;
+    void (*between)();
+    const char* esCall;  // the ES call the change makes, between the two draws
+};
+
+// A change between two draws that ES or the uniforms carry sends the first
+// draw before it: the second draws in the new state, the first in the old.
+TEST_F(FixedGl, AChangeBetweenDrawsSendsTheFirstBeforeIt) {
+    const SplitCase cases[] = {
+        {"blending on", [] { glEnable(GL_BLEND); }, "glEnable"},
+        {"another blend function", [] { glBlendFunc(GL_SRC_ALPHA, GL_ONE); }, "glBlendFunc"},
+        {"the depth mask", [] { glDepthMask(GL_FALSE); }, "glDepthMask"},
+        {"the depth function", [] { glDepthFunc(GL_ALWAYS); }, "glDepthFunc"},
+        {"the scissor box", [] { glScissor(1, 2, 3, 4); }, "glScissor"},
+        {"a clear", [] { glClear(GL_COLOR_BUFFER_BIT); }, "glClear"},
+        {"another texture bound", [] { glBindTexture(GL_TEXTURE_2D, 9); }, "glBindTexture"},
+        {"a read-back",
+         [] {
+             unsigned char pixel[4];
+             glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+         },
+         "glReadPixels"},
+        {"a pop of the attributes", [] { glPopAttrib(); }, "glBlendFunc"},
+        {"the modelview matrix", [] { glTranslatef(0, 0, 1); }, "glUniformMatrix3fv"},
+        {"lighting on", [] { glEnable(GL_LIGHTING); }, "glUseProgram"},
+    };
+    for (const SplitCase& c : cases) {
+        fakees::startLayer();
+        glPushAttrib(GL_ALL_ATTRIB_BITS);
+        drawTriangleAt(0, 0.5f);
+        fakees::callOrder.clear();
+        c.between();
+        drawTriangleAt(10, 0.5f);
+        glFinish();
+        EXPECT_EQ(fakees::drawArrays.size(), 2u) << c.name;
+        EXPECT_EQ(callsAmong({"glDrawArrays", c.esCall}),
+                  (std::vector<std::string>{"glDrawArrays", c.esCall, "glDrawArrays"}))
+            << c.name;
+        EXPECT_EQ(glGetError(), GL_NO_ERROR) << c.name;
+    }
+}
+
+// A glDrawElements between immediate-mode draws keeps its place.
+TEST_F(FixedGl, ArrayDrawsKeepTheirPlaceAmongHeldDraws) {
+    const float positions[] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    const uint32_t indices[] = {0, 1, 2};
+    drawTriangleAt(0, 0.5f);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, positions);
+    glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, indices);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    drawTriangleAt(10, 0.5f);
+    glFinish();
+    EXPECT_EQ(callsAmong({"glDrawArrays", "glDrawElements"}),
+              (std::vector<std::string>{"glDrawArrays", "glDrawElements", "glDrawArrays"}));
+    // The immediate-mode attributes were set up again after the arrays'.
+    EXPECT_EQ(fakees::calls["glVertexAttribPointer"], 4 + 1 + 4);
+}
+
+// What ES holds already is not sent again: the program in use, the
+// attributes' setup, the buffer binding, a capability or function as it is.
+TEST_F(FixedGl, WhatEsHoldsIsNotSentAgain) {
+    drawTriangleAt(0, 0.5f);
+    glFlush();
+    glEnable(GL_BLEND);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    drawTriangleAt(10, 0.5f);
+    glFlush();
+    EXPECT_EQ(fakees::calls["glDrawArrays"], 2);
+    EXPECT_EQ(fakees::calls["glUseProgram"], 1);
+    EXPECT_EQ(fakees::calls["glBindBuffer"], 1);
+    EXPECT_EQ(fakees::calls["glEnableVertexAttribArray"], 4);
+    EXPECT_EQ(fakees::calls["glVertexAttribPointer"], 4);
+    EXPECT_EQ(fakees::calls["glEnable"], 1);
+    EXPECT_EQ(fakees::calls["glBlendFunc"], 2);  // one at start, one change
 }
 
 // ---------------------------------------------------------------------------

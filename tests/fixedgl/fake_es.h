@@ -13,6 +13,8 @@ namespace fakees {
 
 // How often each ES entry point ("glCompileShader") was called.
 extern std::map<std::string, int> calls;
+// Every call's name, in the order made.
+extern std::vector<std::string> callOrder;
 // The last arguments of glBlendFunc and glViewport.
 extern GLenum lastBlendSource;
 extern GLenum lastBlendDestination;

@@ -1,6 +1,7 @@
 // Drawing: glBegin/glEnd and glDrawElements become ES draws of triangles
-// whose vertices are streamed through two reused buffers, with the program
-// of the state's shader key and the uniforms that changed since it last drew.
+// whose vertices are streamed through buffers (one reused for immediate
+// mode, a few kept by content for client arrays), with the program of the
+// state's shader key and the uniforms that changed since it last drew.
 //
 // Immediate-mode draws are held and joined: a glEnd whose program and
 // uniform values are those of the draw held before it adds its triangles to
@@ -9,8 +10,8 @@
 // come out (a state ES keeps, a texture, a clear, a read-back, glFlush,
 // glFinish, another kind of draw) first sends them, so the order of
 // drawing is the program's own. ES state the layer set is remembered and
-// not set again: the program in use, the bound buffers, the attributes'
-// setup.
+// not set again: the program in use, the bound buffers, each attribute's
+// array or value.
 #include "fixedgl/draw.h"
 
 #include "fixedgl/call_check.h"
@@ -27,19 +28,89 @@ namespace fixedgl {
 namespace {
 
 GLuint vertexBuffer = 0;
-GLuint indexBuffer = 0;
 
-// What the vertex attributes are fed from now.
-enum class AttributeSetup { Unknown, GatheredVertices, ClientArrays };
+constexpr int kAttributeCount = 4;
+
+// What one vertex attribute is fed from now: an array in a buffer, or one
+// value for every vertex (unknown until the layer sets it).
+struct AttributeFeed {
+    bool fromArray = false;
+    GLuint buffer = 0;
+    int size = 0;
+    int stride = 0;
+    size_t offset = 0;
+    bool valueKnown = false;
+    std::array<float, 4> value{};
+};
 
 // The ES state the draws set, as it stands.
 struct DrawBindings {
     GLuint program = 0;
     GLuint arrayBuffer = 0;
     GLuint elementBuffer = 0;
-    AttributeSetup attributes = AttributeSetup::Unknown;
+    AttributeFeed attributes[kAttributeCount];
 };
 DrawBindings bindings;
+
+// Buffers kept by their content: the show draws the same meshes from client
+// arrays many times a frame, and a draw whose bytes one of these holds
+// already uploads nothing. The least recently used one takes new bytes.
+class ContentBuffers {
+public:
+    ContentBuffers(GLenum target, GLuint DrawBindings::*bound) : target_(target), bound_(bound) {}
+
+    // A buffer holding `bytes`, bound to the target.
+    GLuint holding(const std::vector<unsigned char>& bytes) {
+        ++clock_;
+        for (Entry& entry : entries_) {
+            if (entry.bytes == bytes) {
+                entry.lastUse = clock_;
+                bind(entry.buffer);
+                return entry.buffer;
+            }
+        }
+        Entry* entry = nullptr;
+        if (entries_.size() < kBuffers) {
+            entries_.emplace_back();
+            entry = &entries_.back();
+            es.GenBuffers(1, &entry->buffer);
+        } else {
+            entry = &*std::min_element(entries_.begin(), entries_.end(),
+                                       [](const Entry& a, const Entry& b) { return a.lastUse < b.lastUse; });
+        }
+        entry->bytes = bytes;
+        entry->lastUse = clock_;
+        bind(entry->buffer);
+        es.BufferData(target_, static_cast<GLsizeiptr>(bytes.size()), bytes.data(), ES_STREAM_DRAW);
+        return entry->buffer;
+    }
+
+    // Forgets the buffers without calling ES.
+    void forget() { entries_.clear(); }
+
+private:
+    static constexpr size_t kBuffers = 16;
+    struct Entry {
+        GLuint buffer = 0;
+        std::vector<unsigned char> bytes;
+        uint64_t lastUse = 0;
+    };
+
+    void bind(GLuint buffer) {
+        GLuint& bound = bindings.*bound_;
+        if (bound != buffer) {
+            es.BindBuffer(target_, buffer);
+            bound = buffer;
+        }
+    }
+
+    GLenum target_;
+    GLuint DrawBindings::*bound_;
+    std::vector<Entry> entries_;
+    uint64_t clock_ = 0;
+};
+ContentBuffers arrayData(ES_ARRAY_BUFFER, &DrawBindings::arrayBuffer);
+ContentBuffers indexData(ES_ELEMENT_ARRAY_BUFFER, &DrawBindings::elementBuffer);
 
 // The immediate-mode triangles held for one ES draw, with the program whose
 // uniforms are already in place for them.
@@ -174,15 +245,34 @@ void bindBuffer(GLenum target, GLuint buffer, GLuint& bound) {
 
 // Feeds one attribute from the bound array buffer at `offset`.
 void attributeFromBuffer(GLuint location, int size, int stride, size_t offset) {
-    es.EnableVertexAttribArray(location);
-    es.VertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
+    AttributeFeed& feed = bindings.attributes[location];
+    if (!feed.fromArray) {
+        es.EnableVertexAttribArray(location);
+        feed.fromArray = true;
+    }
+    const GLuint buffer = bindings.arrayBuffer;
+    if (feed.buffer != buffer || feed.size != size || feed.stride != stride || feed.offset != offset) {
+        es.VertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
+        feed.buffer = buffer;
+        feed.size = size;
+        feed.stride = stride;
+        feed.offset = offset;
+    }
 }
 
 // Feeds one attribute the same value for every vertex.
 void attributeConstant(GLuint location, float x, float y, float z, float w) {
-    es.DisableVertexAttribArray(location);
-    const float value[4] = {x, y, z, w};
-    es.VertexAttrib4fv(location, value);
+    AttributeFeed& feed = bindings.attributes[location];
+    if (feed.fromArray) {
+        es.DisableVertexAttribArray(location);
+        feed.fromArray = false;
+    }
+    const std::array<float, 4> value{x, y, z, w};
+    if (!feed.valueKnown || feed.value != value) {
+        es.VertexAttrib4fv(location, value.data());
+        feed.value = value;
+        feed.valueKnown = true;
+    }
 }
 
 // Appends the triangles of the gathered immediate-mode vertices to
@@ -214,16 +304,18 @@ size_t arrayBytes(const ClientArray& array, uint32_t last) {
 
 void createStreamBuffers() {
     es.GenBuffers(1, &vertexBuffer);
-    es.GenBuffers(1, &indexBuffer);
     bindings = DrawBindings{};
     held = HeldDraw{};
+    arrayData.forget();
+    indexData.forget();
 }
 
 void forgetStreamBuffers() {
     vertexBuffer = 0;
-    indexBuffer = 0;
     bindings = DrawBindings{};
     held = HeldDraw{};
+    arrayData.forget();
+    indexData.forget();
 }
 
 void sendHeldDraws() {
@@ -233,14 +325,11 @@ void sendHeldDraws() {
     bindBuffer(ES_ARRAY_BUFFER, vertexBuffer, bindings.arrayBuffer);
     es.BufferData(ES_ARRAY_BUFFER, static_cast<GLsizeiptr>(held.triangles.size() * sizeof(Vertex)),
                   held.triangles.data(), ES_STREAM_DRAW);
-    if (bindings.attributes != AttributeSetup::GatheredVertices) {
-        const int stride = sizeof(Vertex);
-        attributeFromBuffer(kAttribPosition, 3, stride, offsetof(Vertex, position));
-        attributeFromBuffer(kAttribNormal, 3, stride, offsetof(Vertex, normal));
-        attributeFromBuffer(kAttribColor, 4, stride, offsetof(Vertex, color));
-        attributeFromBuffer(kAttribTexCoord, 2, stride, offsetof(Vertex, texCoord));
-        bindings.attributes = AttributeSetup::GatheredVertices;
-    }
+    const int stride = sizeof(Vertex);
+    attributeFromBuffer(kAttribPosition, 3, stride, offsetof(Vertex, position));
+    attributeFromBuffer(kAttribNormal, 3, stride, offsetof(Vertex, normal));
+    attributeFromBuffer(kAttribColor, 4, stride, offsetof(Vertex, color));
+    attributeFromBuffer(kAttribTexCoord, 2, stride, offsetof(Vertex, texCoord));
     es.DrawArrays(ES_TRIANGLES, 0, static_cast<GLsizei>(held.triangles.size()));
     held.triangles.clear();
     held.program = nullptr;
@@ -296,8 +385,7 @@ void drawArrayElements(GLsizei count, const uint32_t* indices) {
             std::memcpy(staging.data() + offsets[a], arrays[a]->pointer, arrayBytes(*arrays[a], last));
         }
     }
-    bindBuffer(ES_ARRAY_BUFFER, vertexBuffer, bindings.arrayBuffer);
-    es.BufferData(ES_ARRAY_BUFFER, static_cast<GLsizeiptr>(total), staging.data(), ES_STREAM_DRAW);
+    arrayData.holding(staging);
     const AttribState& current = layer.current;
     attributeFromBuffer(kAttribPosition, layer.vertexArray.size, layer.vertexArray.stride, offsets[0]);
     if (layer.normalArray.enabled) {
@@ -311,9 +399,10 @@ void drawArrayElements(GLsizei count, const uint32_t* indices) {
         attributeConstant(kAttribTexCoord, current.texCoord[0], current.texCoord[1], 0.0f, 1.0f);
     }
     attributeConstant(kAttribColor, current.color[0], current.color[1], current.color[2], current.color[3]);
-    bindings.attributes = AttributeSetup::ClientArrays;
-    bindBuffer(ES_ELEMENT_ARRAY_BUFFER, indexBuffer, bindings.elementBuffer);
-    es.BufferData(ES_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(count) * 4, indices, ES_STREAM_DRAW);
+    static std::vector<unsigned char> indexBytes;
+    const auto* first = reinterpret_cast<const unsigned char*>(indices);
+    indexBytes.assign(first, first + static_cast<size_t>(count) * sizeof(uint32_t));
+    indexData.holding(indexBytes);
     es.DrawElements(ES_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
 }
 

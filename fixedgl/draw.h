@@ -8,7 +8,7 @@
 
 namespace fixedgl {
 
-// Makes the two buffers every draw streams its vertices and indices through.
+// Makes the buffer immediate-mode draws stream their vertices through.
 void createStreamBuffers();
 // Forgets them without calling ES (the context is going).
 void forgetStreamBuffers();

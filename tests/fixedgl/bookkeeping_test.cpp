@@ -260,7 +260,7 @@ TEST_F(FixedGl, AProgramIsCompiledOncePerStateKey) {
     EXPECT_EQ(fixedgl::programCache.compileCount(), 2);
     EXPECT_EQ(fakees::calls["glCompileShader"], 4);
     // The vertices went through the one reused stream buffer.
-    EXPECT_EQ(fakees::calls["glGenBuffers"], 2);
+    EXPECT_EQ(fakees::calls["glGenBuffers"], 1);
 }
 
 // The vertices a glDrawArrays drew: those of the last array buffer upload,
@@ -410,8 +410,39 @@ TEST_F(FixedGl, ArrayDrawsKeepTheirPlaceAmongHeldDraws) {
     glFinish();
     EXPECT_EQ(callsAmong({"glDrawArrays", "glDrawElements"}),
               (std::vector<std::string>{"glDrawArrays", "glDrawElements", "glDrawArrays"}));
-    // The immediate-mode attributes were set up again after the arrays'.
-    EXPECT_EQ(fakees::calls["glVertexAttribPointer"], 4 + 1 + 4);
+    // The immediate-mode attributes were set up again after the arrays':
+    // the position points into another buffer and back, the other three
+    // (fed one value by the array draw) are enabled again, their pointers
+    // still in place.
+    EXPECT_EQ(fakees::calls["glVertexAttribPointer"], 4 + 1 + 1);
+    EXPECT_EQ(fakees::calls["glDisableVertexAttribArray"], 3);
+    EXPECT_EQ(fakees::calls["glEnableVertexAttribArray"], 4 + 3);
+}
+
+// Client arrays whose bytes a buffer holds already upload nothing: a mesh
+// drawn again (after another) reuses its buffers; changed bytes upload.
+TEST_F(FixedGl, ArrayDataIsUploadedOncePerContent) {
+    float first[] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    const float second[] = {5, 0, 0, 6, 0, 0, 5, 1, 0};
+    const uint32_t indices[] = {0, 1, 2};
+    glEnableClientState(GL_VERTEX_ARRAY);
+    auto draw = [&indices](const float* positions) {
+        glVertexPointer(3, GL_FLOAT, 0, positions);
+        glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, indices);
+    };
+    draw(first);
+    draw(second);
+    draw(first);
+    draw(second);
+    EXPECT_EQ(fakees::calls["glDrawElements"], 4);
+    EXPECT_EQ(fakees::arrayBufferData.size(), 2u);  // each mesh once
+    EXPECT_EQ(fakees::calls["glBufferData"], 3);    // and the indices once
+    first[0] = 0.5f;
+    draw(first);
+    ASSERT_EQ(fakees::arrayBufferData.size(), 3u);
+    float uploaded = 0;
+    std::memcpy(&uploaded, fakees::arrayBufferData.back().data(), sizeof uploaded);
+    EXPECT_EQ(uploaded, 0.5f);
 }
 
 // What ES holds already is not sent again: the program in use, the

@@ -8,13 +8,19 @@
 
 namespace fixedgl {
 
-// Makes the two buffers every draw streams its vertices and indices through.
+// Makes the buffer immediate-mode draws stream their vertices through.
 void createStreamBuffers();
 // Forgets them without calling ES (the context is going).
 void forgetStreamBuffers();
 
-// Draws the vertices gathered since glBegin as triangles.
+// Draws the vertices gathered since glBegin as triangles: held, and joined
+// with the next ones drawn in the same state, until sendHeldDraws.
 void drawGathered();
+
+// Sends the held immediate-mode draws to ES. Every call that changes what
+// they would look like (state ES keeps, textures), reads the result or
+// finishes the frame (glFlush, glFinish) calls it first.
+void sendHeldDraws();
 
 // Draws `count` indexed vertices of the enabled client arrays as triangles.
 void drawArrayElements(GLsizei count, const uint32_t* indices);

@@ -21,8 +21,6 @@ constexpr GLenum ES_COMPILE_STATUS = 0x8B81;
 constexpr GLenum ES_LINK_STATUS = 0x8B82;
 constexpr GLenum ES_INFO_LOG_LENGTH = 0x8B84;
 constexpr GLenum ES_TEXTURE0 = 0x84C0;
-constexpr GLenum ES_RGB8 = 0x8051;
-constexpr GLenum ES_RGBA8 = 0x8058;
 constexpr GLenum ES_TRIANGLES = GL_TRIANGLES;
 
 // name, return type, parameter list: every ES entry point the layer calls.

@@ -24,6 +24,11 @@ void setCapability(GLenum capability, bool on) {
 }
 }  // namespace
 
+Version nextVersion() {
+    static Version last = 0;
+    return ++last;
+}
+
 void recordError(GLenum error) {
     if (layer.error == GL_NO_ERROR) {
         layer.error = error;

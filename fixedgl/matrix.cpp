@@ -105,7 +105,17 @@ std::array<float, 4> transformPoint(const Matrix4& m, float x, float y, float z,
 }
 
 MatrixStack::MatrixStack(int maxDepth) : maxDepth_(maxDepth) {
-    reset();
+    matrices_.reserve(static_cast<size_t>(maxDepth_));
+    matrices_.emplace_back(identityMatrix());
+}
+
+void MatrixStack::load(const Matrix4& m) {
+    matrices_.back().edit() = m;
+}
+
+void MatrixStack::multiplyBy(const Matrix4& m) {
+    Matrix4& top = matrices_.back().edit();
+    top = multiply(top, m);
 }
 
 bool MatrixStack::push() {
@@ -122,11 +132,6 @@ bool MatrixStack::pop() {
     }
     matrices_.pop_back();
     return true;
-}
-
-void MatrixStack::reset() {
-    matrices_.assign(1, identityMatrix());
-    matrices_.reserve(static_cast<size_t>(maxDepth_));
 }
 
 }  // namespace fixedgl

@@ -2,6 +2,8 @@
 // stacks of the three matrix modes.
 #pragma once
 
+#include "fixedgl/versioned.h"
+
 #include <array>
 #include <vector>
 
@@ -29,27 +31,29 @@ Matrix3 normalMatrix(const Matrix4& modelView);
 // `m` applied to the point (x, y, z, w).
 std::array<float, 4> transformPoint(const Matrix4& m, float x, float y, float z, float w);
 
-// One matrix mode's stack: the top is the current matrix.
+// One matrix mode's stack: the top is the current matrix, with the version
+// of its value (a pop brings back the version the push saved).
 class MatrixStack {
 public:
     explicit MatrixStack(int maxDepth);
 
-    const Matrix4& top() const { return matrices_.back(); }
-    Matrix4& top() { return matrices_.back(); }
+    const Matrix4& top() const { return matrices_.back().get(); }
+    Version version() const { return matrices_.back().version(); }
     int depth() const { return static_cast<int>(matrices_.size()); }
-    int maxDepth() const { return maxDepth_; }
 
+    // The current matrix replaced by `m`.
+    void load(const Matrix4& m);
+    // The current matrix multiplied by `m` on the right.
+    void multiplyBy(const Matrix4& m);
     // False (nothing changes) when the stack is full: GL_STACK_OVERFLOW.
     bool push();
     // False (nothing changes) when only the current matrix is left:
     // GL_STACK_UNDERFLOW.
     bool pop();
-    // Back to one identity matrix.
-    void reset();
 
 private:
     int maxDepth_;
-    std::vector<Matrix4> matrices_;
+    std::vector<Versioned<Matrix4>> matrices_;
 };
 
 }  // namespace fixedgl

@@ -4,6 +4,7 @@
 #include "fixedgl/es3.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -13,8 +14,8 @@ ProgramCache programCache;
 
 namespace {
 
-// Prints the shader's or program's log under `what`.
-void printLog(const char* what, GLuint object, bool isProgram) {
+// The shader's or program's log.
+std::string infoLog(GLuint object, bool isProgram) {
     GLint length = 0;
     (isProgram ? es.GetProgramiv : es.GetShaderiv)(object, ES_INFO_LOG_LENGTH, &length);
     std::vector<GLchar> log(static_cast<size_t>(length > 1 ? length : 1), '\0');
@@ -23,10 +24,17 @@ void printLog(const char* what, GLuint object, bool isProgram) {
     } else {
         es.GetShaderInfoLog(object, length, nullptr, log.data());
     }
-    std::fprintf(stderr, "velmorrow: %s failed: %s\n", what, log.data());
+    return log.data();
 }
 
-// A compiled shader of `type`, or 0.
+// Ends the program: ES refused what the layer wrote for `key`.
+[[noreturn]] void refused(ShaderKey key, const char* what, const std::string& log, const std::string& source) {
+    std::fprintf(stderr,
+                 "velmorrow: the OpenGL ES driver refused the layer's %s for the state \"%s\" (key 0x%08x): %s\n%s",
+                 what, describeShaderKey(key).c_str(), key, log.c_str(), source.c_str());
+    std::exit(1);
+}
+
 GLuint compileShader(GLenum type, const std::string& source, ShaderKey key) {
     const GLuint shader = es.CreateShader(type);
     const GLchar* text = source.c_str();
@@ -35,10 +43,7 @@ GLuint compileShader(GLenum type, const std::string& source, ShaderKey key) {
     GLint compiled = 0;
     es.GetShaderiv(shader, ES_COMPILE_STATUS, &compiled);
     if (!compiled) {
-        std::fprintf(stderr, "velmorrow: shader key 0x%08x:\n%s", key, source.c_str());
-        printLog(type == ES_VERTEX_SHADER ? "vertex shader" : "fragment shader", shader, false);
-        es.DeleteShader(shader);
-        return 0;
+        refused(key, type == ES_VERTEX_SHADER ? "vertex shader" : "fragment shader", infoLog(shader, false), source);
     }
     return shader;
 }
@@ -59,22 +64,19 @@ void findUniforms(Program& program) {
         program.lightAmbient[i] = es.GetUniformLocation(id, ("uLightAmbient" + index).c_str());
         program.lightDiffuse[i] = es.GetUniformLocation(id, ("uLightDiffuse" + index).c_str());
     }
-    program.texture = es.GetUniformLocation(id, "uTexture");
     program.textureSize = es.GetUniformLocation(id, "uTextureSize");
     program.fogColor = es.GetUniformLocation(id, "uFogColor");
     program.fogEnd = es.GetUniformLocation(id, "uFogEnd");
     program.fogScale = es.GetUniformLocation(id, "uFogScale");
 }
 
-// The linked program for `key`, or 0.
+// The linked program for `key`. The sampler needs no uniform call: it starts
+// at 0, texture unit 0, the one unit the layer uses.
 GLuint linkProgram(ShaderKey key) {
-    const GLuint vertex = compileShader(ES_VERTEX_SHADER, vertexShaderSource(key), key);
-    const GLuint fragment = compileShader(ES_FRAGMENT_SHADER, fragmentShaderSource(key), key);
-    if (!vertex || !fragment) {
-        if (vertex) es.DeleteShader(vertex);
-        if (fragment) es.DeleteShader(fragment);
-        return 0;
-    }
+    const std::string vertexSource = vertexShaderSource(key);
+    const std::string fragmentSource = fragmentShaderSource(key);
+    const GLuint vertex = compileShader(ES_VERTEX_SHADER, vertexSource, key);
+    const GLuint fragment = compileShader(ES_FRAGMENT_SHADER, fragmentSource, key);
     const GLuint program = es.CreateProgram();
     es.AttachShader(program, vertex);
     es.AttachShader(program, fragment);
@@ -88,29 +90,23 @@ GLuint linkProgram(ShaderKey key) {
     GLint linked = 0;
     es.GetProgramiv(program, ES_LINK_STATUS, &linked);
     if (!linked) {
-        printLog("program link", program, true);
-        es.DeleteProgram(program);
-        return 0;
+        refused(key, "program", infoLog(program, true), vertexSource + fragmentSource);
     }
     return program;
 }
 
 }  // namespace
 
-Program* ProgramCache::programFor(ShaderKey key) {
+Program& ProgramCache::programFor(ShaderKey key) {
     const auto found = programs_.find(key);
     if (found != programs_.end()) {
-        return found->second.id ? &found->second : nullptr;
+        return found->second;
     }
     ++compiles_;
     Program program;
     program.id = linkProgram(key);
-    if (program.id) {
-        findUniforms(program);
-    }
-    // A key that failed stays in the cache as failed: it is not retried per draw.
-    Program& stored = programs_.emplace(key, program).first->second;
-    return stored.id ? &stored : nullptr;
+    findUniforms(program);
+    return programs_.emplace(key, program).first->second;
 }
 
 void ProgramCache::forget() {

@@ -25,25 +25,32 @@ struct Program {
     GLint lightPosition[kMaxLights];
     GLint lightAmbient[kMaxLights];
     GLint lightDiffuse[kMaxLights];
-    GLint texture = -1;
     GLint textureSize = -1;
     GLint fogColor = -1;
     GLint fogEnd = -1;
     GLint fogScale = -1;
-    // The change serials of the uniforms this program holds now.
-    ChangeSerials uploaded{0, 0, 0};
-    GLuint uploadedTexture = ~0u;
+    // The versions of the values this program's uniforms hold now.
+    struct Uploaded {
+        Version modelView = 0;
+        Version projection = 0;
+        Version textureMatrix = 0;
+        Version lights = 0;
+        Version material = 0;
+        Version fog = 0;
+        Version texture = 0;
+    } uploaded;
 };
 
 class ProgramCache {
 public:
-    // The program for `key`, compiled and linked now if it is new; null (with
-    // the compiler's log on stderr) when ES refuses it.
-    Program* programFor(ShaderKey key);
+    // The program for `key`, compiled and linked now if it is new. A
+    // program ES refuses is a fault of the layer, never of the show: the
+    // program ends with exit status 1, naming the state and the compiler's
+    // log on stderr, rather than draw nothing from then on.
+    Program& programFor(ShaderKey key);
 
     // Programs compiled since the context started.
     int compileCount() const { return compiles_; }
-    int size() const { return static_cast<int>(programs_.size()); }
 
     // Forgets every program without calling ES (the context is going).
     void forget();

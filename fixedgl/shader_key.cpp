@@ -17,12 +17,11 @@ ShaderKey shaderKeyFor(const AttribState& state, const TextureInfo* texture, boo
             key |= kKeyColorMaterial;
         }
         for (int i = 0; i < kMaxLights; ++i) {
-            const Light& light = state.lights[static_cast<size_t>(i)];
-            if (!light.enabled) {
+            if (!state.lightEnabled[static_cast<size_t>(i)]) {
                 continue;
             }
             key |= 1u << (kKeyLightEnabledShift + i);
-            if (light.position[3] != 0.0f) {
+            if (state.lights->each[static_cast<size_t>(i)].position[3] != 0.0f) {
                 key |= 1u << (kKeyLightPositionalShift + i);
             }
         }
@@ -67,10 +66,49 @@ bool lightPositional(ShaderKey key, int i) {
     return has(key, 1u << (kKeyLightPositionalShift + i));
 }
 
+// The vertex shader's body as it is written: the eye-space position and
+// normal are declared the first time a part of it needs them, as Mesa's
+// fixed-function program builder does, so no part can use one that was not
+// made and none is made that nothing uses.
+class VertexBody {
+public:
+    explicit VertexBody(ShaderKey key) : key_(key) {}
+
+    std::ostringstream& out() { return out_; }
+
+    // "eye", the vertex in eye space.
+    const char* eye() {
+        if (!haveEye_) {
+            out_ << "    vec4 eye = uModelView * position;\n";
+            haveEye_ = true;
+        }
+        return "eye";
+    }
+
+    // "normal", the normal in eye space (normalised under GL_NORMALIZE).
+    const char* normal() {
+        if (!haveNormal_) {
+            out_ << "    vec3 normal = uNormalMatrix * aNormal;\n";
+            if (has(key_, kKeyNormalize)) {
+                out_ << "    normal = normalize(normal);\n";
+            }
+            haveNormal_ = true;
+        }
+        return "normal";
+    }
+
+private:
+    ShaderKey key_;
+    std::ostringstream out_;
+    bool haveEye_ = false;
+    bool haveNormal_ = false;
+};
+
 // c = a_cm * a_cs + sum over lights of (a_cm * a_cl + max(n . VP, 0) d_cm d_cl),
-// alpha from the diffuse material. The material's specular colour is OpenGL's
-// initial black (the show sets no material), so the specular term is zero.
-void writeLighting(std::ostringstream& out, ShaderKey key) {
+// alpha from the diffuse material. No specular term: the material's specular
+// colour is black (see Lights).
+void writeLighting(VertexBody& body, ShaderKey key) {
+    std::ostringstream& out = body.out();
     if (has(key, kKeyColorMaterial)) {
         out << "    vec4 materialAmbient = aColor;\n"
                "    vec4 materialDiffuse = aColor;\n";
@@ -84,12 +122,14 @@ void writeLighting(std::ostringstream& out, ShaderKey key) {
             continue;
         }
         if (lightPositional(key, i)) {
+            const char* eye = body.eye();
             out << "    vec3 toLight" << i << " = normalize(uLightPosition" << i << ".xyz / uLightPosition" << i
-                << ".w - eye.xyz / eye.w);\n";
+                << ".w - " << eye << ".xyz / " << eye << ".w);\n";
         } else {
             out << "    vec3 toLight" << i << " = normalize(uLightPosition" << i << ".xyz);\n";
         }
-        out << "    lit += uLightAmbient" << i << ".rgb * materialAmbient.rgb + max(dot(normal, toLight" << i
+        const char* normal = body.normal();
+        out << "    lit += uLightAmbient" << i << ".rgb * materialAmbient.rgb + max(dot(" << normal << ", toLight" << i
             << "), 0.0) * uLightDiffuse" << i << ".rgb * materialDiffuse.rgb;\n";
     }
     out << "    vColor = clamp(vec4(lit, materialDiffuse.a), 0.0, 1.0);\n";
@@ -97,10 +137,13 @@ void writeLighting(std::ostringstream& out, ShaderKey key) {
 
 // s, t = r.xy / m + 1/2 with r the eye vector reflected about the normal and
 // m = 2 sqrt(r.x^2 + r.y^2 + (r.z + 1)^2).
-void writeSphereMap(std::ostringstream& out, ShaderKey key) {
-    out << "    vec3 toVertex = normalize(eye.xyz);\n"
-           "    vec3 reflected = toVertex - 2.0 * dot(normal, toVertex) * normal;\n"
-           "    float m = 2.0 * sqrt(reflected.x * reflected.x + reflected.y * reflected.y +\n"
+void writeSphereMap(VertexBody& body, ShaderKey key) {
+    const char* eye = body.eye();
+    const char* normal = body.normal();
+    std::ostringstream& out = body.out();
+    out << "    vec3 toVertex = normalize(" << eye << ".xyz);\n"
+        << "    vec3 reflected = toVertex - 2.0 * dot(" << normal << ", toVertex) * " << normal << ";\n"
+        << "    float m = 2.0 * sqrt(reflected.x * reflected.x + reflected.y * reflected.y +\n"
            "                         (reflected.z + 1.0) * (reflected.z + 1.0));\n";
     if (has(key, kKeySphereMapS)) {
         out << "    texCoord.s = reflected.x / m + 0.5;\n";
@@ -112,73 +155,88 @@ void writeSphereMap(std::ostringstream& out, ShaderKey key) {
 
 }  // namespace
 
+std::string describeShaderKey(ShaderKey key) {
+    std::string words;
+    auto add = [&words](const std::string& word) { words += (words.empty() ? "" : ", ") + word; };
+    if (has(key, kKeyLighting)) {
+        add("lighting");
+        for (int i = 0; i < kMaxLights; ++i) {
+            if (lightOn(key, i)) {
+                add("light " + std::to_string(i) + (lightPositional(key, i) ? " at a point" : " directional"));
+            }
+        }
+    }
+    if (has(key, kKeyColorMaterial)) add("colour material");
+    if (has(key, kKeyNormalize)) add("normalize");
+    if (has(key, kKeyTexture)) add("2D texture");
+    if (has(key, kKeySphereMapS)) add("sphere map s");
+    if (has(key, kKeySphereMapT)) add("sphere map t");
+    if (has(key, kKeyClampBorderS)) add("clamp s");
+    if (has(key, kKeyClampBorderT)) add("clamp t");
+    if (has(key, kKeyFogLinear)) add("linear fog");
+    return words.empty() ? "no emulated state" : words;
+}
+
 std::string vertexShaderSource(ShaderKey key) {
     const bool lighting = has(key, kKeyLighting);
     const bool sphereMap = has(key, kKeySphereMapS) || has(key, kKeySphereMapT);
     const bool texture = has(key, kKeyTexture);
     const bool fog = has(key, kKeyFogLinear);
-    bool positionalLight = false;
-    for (int i = 0; i < kMaxLights; ++i) {
-        positionalLight |= lightOn(key, i) && lightPositional(key, i);
-    }
-    const bool needsEye = sphereMap || fog || (lighting && positionalLight);
-    const bool needsNormal = lighting || sphereMap;
 
-    std::ostringstream out;
-    out << "#version 300 es\n"
-           "in vec3 aPosition;\n"
-           "in vec3 aNormal;\n"
-           "in vec4 aColor;\n"
-           "in vec2 aTexCoord;\n"
-           "uniform mat4 uModelViewProjection;\n"
-           "uniform mat4 uModelView;\n"
-           "uniform mat3 uNormalMatrix;\n"
-           "uniform mat4 uTextureMatrix;\n"
-           "out vec4 vColor;\n"
-           "out vec2 vTexCoord;\n"
-           "out float vFogDistance;\n";
+    std::ostringstream head;
+    head << "#version 300 es\n"
+            "in vec3 aPosition;\n"
+            "in vec3 aNormal;\n"
+            "in vec4 aColor;\n"
+            "in vec2 aTexCoord;\n"
+            "uniform mat4 uModelViewProjection;\n"
+            "uniform mat4 uModelView;\n"
+            "uniform mat3 uNormalMatrix;\n"
+            "uniform mat4 uTextureMatrix;\n"
+            "out vec4 vColor;\n"
+            "out vec2 vTexCoord;\n"
+            "out float vFogDistance;\n";
     if (lighting) {
-        out << "uniform vec4 uSceneAmbient;\n"
-               "uniform vec4 uMaterialAmbient;\n"
-               "uniform vec4 uMaterialDiffuse;\n";
+        head << "uniform vec4 uSceneAmbient;\n"
+                "uniform vec4 uMaterialAmbient;\n"
+                "uniform vec4 uMaterialDiffuse;\n";
         for (int i = 0; i < kMaxLights; ++i) {
             if (lightOn(key, i)) {
-                out << "uniform vec4 uLightPosition" << i << ";\n"
-                    << "uniform vec4 uLightAmbient" << i << ";\n"
-                    << "uniform vec4 uLightDiffuse" << i << ";\n";
+                head << "uniform vec4 uLightPosition" << i << ";\n"
+                     << "uniform vec4 uLightAmbient" << i << ";\n"
+                     << "uniform vec4 uLightDiffuse" << i << ";\n";
             }
         }
     }
-    out << "void main() {\n"
-           "    vec4 position = vec4(aPosition, 1.0);\n"
-           "    gl_Position = uModelViewProjection * position;\n";
-    if (needsEye) {
-        out << "    vec4 eye = uModelView * position;\n";
-    }
-    if (needsNormal) {
-        out << "    vec3 normal = uNormalMatrix * aNormal;\n";
-        if (has(key, kKeyNormalize)) {
-            out << "    normal = normalize(normal);\n";
-        }
-    }
+    head << "void main() {\n"
+            "    vec4 position = vec4(aPosition, 1.0);\n"
+            "    gl_Position = uModelViewProjection * position;\n";
+
+    VertexBody body(key);
+    std::ostringstream& out = body.out();
     if (lighting) {
-        writeLighting(out, key);
+        writeLighting(body, key);
     } else {
         out << "    vColor = clamp(aColor, 0.0, 1.0);\n";
     }
     if (texture) {
         out << "    vec4 texCoord = vec4(aTexCoord, 0.0, 1.0);\n";
         if (sphereMap) {
-            writeSphereMap(out, key);
+            writeSphereMap(body, key);
         }
         out << "    vTexCoord = (uTextureMatrix * texCoord).st;\n";
     } else {
         out << "    vTexCoord = vec2(0.0);\n";
     }
     // Fog by the eye's distance along its z axis, as OpenGL 1.1 defines it.
-    out << (fog ? "    vFogDistance = abs(eye.z);\n" : "    vFogDistance = 0.0;\n");
+    if (fog) {
+        const char* eye = body.eye();
+        out << "    vFogDistance = abs(" << eye << ".z);\n";
+    } else {
+        out << "    vFogDistance = 0.0;\n";
+    }
     out << "}\n";
-    return out.str();
+    return head.str() + out.str();
 }
 
 std::string fragmentShaderSource(ShaderKey key) {

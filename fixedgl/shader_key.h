@@ -33,6 +33,9 @@ using ShaderKey = uint32_t;
 // other than the sphere map).
 ShaderKey shaderKeyFor(const AttribState& state, const TextureInfo* texture, bool& unsupported);
 
+// The state of `key` in words ("lighting, light 0 directional, linear fog").
+std::string describeShaderKey(ShaderKey key);
+
 // The vertex and fragment shaders for `key`.
 std::string vertexShaderSource(ShaderKey key);
 std::string fragmentShaderSource(ShaderKey key);

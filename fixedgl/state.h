@@ -4,11 +4,11 @@
 #pragma once
 
 #include "fixedgl/matrix.h"
+#include "fixedgl/versioned.h"
 
 #include <GL/gl.h>
 
 #include <array>
-#include <cstdint>
 #include <unordered_map>
 #include <vector>
 
@@ -27,12 +27,38 @@ constexpr GLenum kTexGenEyeLinear = 0x2400;
 using Color = std::array<float, 4>;
 
 struct Light {
-    bool enabled = false;
     Color ambient{0, 0, 0, 1};
     Color diffuse{0, 0, 0, 1};
-    Color specular{0, 0, 0, 1};
     // In eye space, as the modelview matrix stood when it was given.
     std::array<float, 4> position{0, 0, 1, 0};
+};
+
+// The lights' uniforms. A light's specular colour is not kept: the
+// material's specular colour is OpenGL's initial black (the show sets no
+// material), so no specular light ever shows.
+struct Lights {
+    Color sceneAmbient{0.2f, 0.2f, 0.2f, 1.0f};
+    std::array<Light, kMaxLights> each = initialLights();
+
+    // Light 0 shines white by default; the others are dark.
+    static std::array<Light, kMaxLights> initialLights() {
+        std::array<Light, kMaxLights> lights{};
+        lights[0].diffuse = {1, 1, 1, 1};
+        return lights;
+    }
+};
+
+// The material's uniforms, as colour material leaves them.
+struct Material {
+    Color ambient{0.2f, 0.2f, 0.2f, 1.0f};
+    Color diffuse{0.8f, 0.8f, 0.8f, 1.0f};
+};
+
+// Linear fog's uniforms.
+struct FogParameters {
+    float start = 0.0f;
+    float end = 1.0f;
+    Color color{0, 0, 0, 0};
 };
 
 // Everything glPushAttrib(GL_ALL_ATTRIB_BITS) saves and glPopAttrib puts back.
@@ -63,10 +89,9 @@ struct AttribState {
     bool normalize = false;
     bool lighting = false;
     bool colorMaterial = false;
-    Color sceneAmbient{0.2f, 0.2f, 0.2f, 1.0f};
-    Color materialAmbient{0.2f, 0.2f, 0.2f, 1.0f};
-    Color materialDiffuse{0.8f, 0.8f, 0.8f, 1.0f};
-    std::array<Light, kMaxLights> lights = initialLights();
+    std::array<bool, kMaxLights> lightEnabled{};
+    Versioned<Lights> lights;
+    Versioned<Material> material;
     bool texGenS = false;
     bool texGenT = false;
     GLenum texGenModeS = kTexGenEyeLinear;
@@ -77,17 +102,7 @@ struct AttribState {
     GLuint boundTexture = 0;
     bool fog = false;
     GLenum fogMode = kFogModeExp;
-    float fogStart = 0.0f;
-    float fogEnd = 1.0f;
-    Color fogColor{0, 0, 0, 0};
-
-    // Light 0 shines white by default; the others are dark.
-    static std::array<Light, kMaxLights> initialLights() {
-        std::array<Light, kMaxLights> lights{};
-        lights[0].diffuse = {1, 1, 1, 1};
-        lights[0].specular = {1, 1, 1, 1};
-        return lights;
-    }
+    Versioned<FogParameters> fogParameters;
 };
 
 // A client-side array given with gl*Pointer.
@@ -98,8 +113,10 @@ struct ClientArray {
     const void* pointer = nullptr;
 };
 
-// What the layer knows of a texture object.
+// What the layer knows of a texture object. Its version changes with each
+// image given to level 0, and a deleted name comes back as a new object.
 struct TextureInfo {
+    Version version = nextVersion();
     bool hasImage = false;
     int width = 0;  // level 0
     int height = 0;
@@ -116,14 +133,6 @@ struct Vertex {
     float texCoord[2];
 };
 
-// Counters that rise when a group of uniforms changes, so a program uploads
-// a group only when it is newer than the copy the program holds.
-struct ChangeSerials {
-    uint32_t matrices = 1;
-    uint32_t lighting = 1;
-    uint32_t fog = 1;
-};
-
 struct LayerState {
     AttribState current;
     std::vector<AttribState> attribStack;
@@ -137,7 +146,6 @@ struct LayerState {
     int packAlignment = 4;
     std::unordered_map<GLuint, TextureInfo> textures;
     GLenum error = GL_NO_ERROR;
-    ChangeSerials serials;
 
     // Between glBegin and glEnd
     bool insideBegin = false;

@@ -3,6 +3,7 @@
 // texture's recorded size), component counts as internal formats, and
 // GL_RGB read-back.
 #include "fixedgl/call_check.h"
+#include "fixedgl/draw.h"
 #include "fixedgl/es3.h"
 #include "fixedgl/state.h"
 
@@ -43,6 +44,7 @@ void glGenTextures(GLsizei n, GLuint* textures) {
 
 void glDeleteTextures(GLsizei n, const GLuint* textures) {
     FIXEDGL_CALL("glDeleteTextures");
+    sendHeldDraws();
     for (GLsizei i = 0; i < n; ++i) {
         layer.textures.erase(textures[i]);
         if (layer.current.boundTexture == textures[i]) {
@@ -58,6 +60,10 @@ void glBindTexture(GLenum target, GLuint texture) {
         recordError(GL_INVALID_ENUM);
         return;
     }
+    if (layer.current.boundTexture == texture) {
+        return;
+    }
+    sendHeldDraws();
     layer.current.boundTexture = texture;
     if (texture != 0) {
         layer.textures.try_emplace(texture);
@@ -71,6 +77,7 @@ void glTexParameteri(GLenum target, GLenum pname, GLint param) {
         recordError(GL_INVALID_OPERATION);
         return;
     }
+    sendHeldDraws();
     TextureInfo& info = layer.textures[layer.current.boundTexture];
     if (pname == GL_TEXTURE_WRAP_S || pname == GL_TEXTURE_WRAP_T) {
         const bool clamp = param == GL_CLAMP;
@@ -97,8 +104,10 @@ void glTexImage2D(GLenum target, GLint level, GLint internalformat, GLsizei widt
         recordError(GL_INVALID_OPERATION);
         return;
     }
+    sendHeldDraws();
     if (level == 0) {
         TextureInfo& info = layer.textures[layer.current.boundTexture];
+        info.version = nextVersion();
         info.hasImage = true;
         info.width = width;
         info.height = height;
@@ -122,6 +131,7 @@ void glPixelStorei(GLenum pname, GLint param) {
 
 void glReadBuffer(GLenum mode) {
     FIXEDGL_CALL("glReadBuffer");
+    sendHeldDraws();
     es.ReadBuffer(mode);
 }
 
@@ -137,6 +147,7 @@ void glReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format
         recordError(GL_INVALID_VALUE);
         return;
     }
+    sendHeldDraws();
     std::vector<unsigned char> rgba(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
     es.PixelStorei(GL_PACK_ALIGNMENT, 4);
     es.ReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());

@@ -13,8 +13,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <iterator>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -164,13 +169,13 @@ TEST_F(FixedGl, PopAttribPutsBackEveryPieceOfState) {
     const fixedgl::AttribState& after = fixedgl::layer.current;
     EXPECT_EQ(after.color, before.color);
     EXPECT_FALSE(after.lighting);
-    EXPECT_FALSE(after.lights[1].enabled);
+    EXPECT_FALSE(after.lightEnabled[1]);
     EXPECT_FALSE(after.fog);
-    EXPECT_EQ(after.fogEnd, before.fogEnd);
+    EXPECT_EQ(after.fogParameters->end, before.fogParameters->end);
     EXPECT_FALSE(after.texGenS);
     EXPECT_TRUE(after.depthMask);
     EXPECT_EQ(after.matrixMode, static_cast<GLenum>(GL_MODELVIEW));
-    EXPECT_EQ(after.lights[0].position, before.lights[0].position);
+    EXPECT_EQ(after.lights->each[0].position, before.lights->each[0].position);
     // ES has its own copy of blending and the viewport: it gets them back.
     EXPECT_EQ(fakees::calls["glBlendFunc"], 1);
     EXPECT_EQ(fakees::lastBlendSource, static_cast<GLenum>(GL_SRC_ALPHA));
@@ -207,14 +212,14 @@ TEST_F(FixedGl, TheFirstErrorIsKeptUntilRead) {
 // it goes off.
 TEST_F(FixedGl, ColorMaterialTracksTheCurrentColourWhileOn) {
     glColor4f(0.5f, 0.25f, 0.125f, 1.0f);
-    EXPECT_EQ(fixedgl::layer.current.materialDiffuse, (fixedgl::Color{0.8f, 0.8f, 0.8f, 1.0f}));
+    EXPECT_EQ(fixedgl::layer.current.material->diffuse, (fixedgl::Color{0.8f, 0.8f, 0.8f, 1.0f}));
     glEnable(GL_COLOR_MATERIAL);
-    EXPECT_EQ(fixedgl::layer.current.materialDiffuse, (fixedgl::Color{0.5f, 0.25f, 0.125f, 1.0f}));
+    EXPECT_EQ(fixedgl::layer.current.material->diffuse, (fixedgl::Color{0.5f, 0.25f, 0.125f, 1.0f}));
     glColor4f(0.0f, 1.0f, 0.0f, 0.5f);
     glDisable(GL_COLOR_MATERIAL);
     glColor4f(1.0f, 0.0f, 0.0f, 1.0f);
-    EXPECT_EQ(fixedgl::layer.current.materialAmbient, (fixedgl::Color{0.0f, 1.0f, 0.0f, 0.5f}));
-    EXPECT_EQ(fixedgl::layer.current.materialDiffuse, (fixedgl::Color{0.0f, 1.0f, 0.0f, 0.5f}));
+    EXPECT_EQ(fixedgl::layer.current.material->ambient, (fixedgl::Color{0.0f, 1.0f, 0.0f, 0.5f}));
+    EXPECT_EQ(fixedgl::layer.current.material->diffuse, (fixedgl::Color{0.0f, 1.0f, 0.0f, 0.5f}));
 }
 
 // ---------------------------------------------------------------------------
@@ -241,7 +246,9 @@ TEST_F(FixedGl, AProgramIsCompiledOncePerStateKey) {
     drawTriangle();
     EXPECT_EQ(fixedgl::programCache.compileCount(), 1);
     EXPECT_EQ(fakees::calls["glCompileShader"], 2);
-    EXPECT_EQ(fakees::calls["glDrawArrays"], 3);
+    // The three triangles, one state, went to ES as one draw.
+    glFinish();
+    EXPECT_EQ(fakees::drawArrays, (std::vector<std::pair<int, int>>{{0, 9}}));
 
     glEnable(GL_LIGHTING);
     drawTriangle();
@@ -253,20 +260,372 @@ TEST_F(FixedGl, AProgramIsCompiledOncePerStateKey) {
     EXPECT_EQ(fixedgl::programCache.compileCount(), 2);
     EXPECT_EQ(fakees::calls["glCompileShader"], 4);
     // The vertices went through the one reused stream buffer.
-    EXPECT_EQ(fakees::calls["glGenBuffers"], 2);
+    EXPECT_EQ(fakees::calls["glGenBuffers"], 1);
 }
 
-// Quads become two triangles each; a mode the show does not draw is an error.
+// The vertices a glDrawArrays drew: those of the last array buffer upload,
+// from its first vertex on.
+std::vector<fixedgl::Vertex> drawnVertices() {
+    std::vector<fixedgl::Vertex> vertices;
+    if (fakees::arrayBufferData.empty() || fakees::drawArrays.empty()) {
+        return vertices;
+    }
+    const std::vector<unsigned char>& bytes = fakees::arrayBufferData.back();
+    const auto [first, count] = fakees::drawArrays.back();
+    vertices.resize(static_cast<size_t>(count));
+    const size_t wanted = static_cast<size_t>(first + count) * sizeof(fixedgl::Vertex);
+    if (bytes.size() < wanted) {
+        ADD_FAILURE() << "the upload holds " << bytes.size() << " bytes, the draw reads " << wanted;
+        return {};
+    }
+    std::memcpy(vertices.data(), bytes.data() + static_cast<size_t>(first) * sizeof(fixedgl::Vertex),
+                static_cast<size_t>(count) * sizeof(fixedgl::Vertex));
+    return vertices;
+}
+
+// Quads become two triangles each, split along the 0-2 diagonal, each vertex
+// with its own colour; a quad left incomplete is dropped; a mode the show
+// does not draw is an error.
 TEST_F(FixedGl, QuadsAreDrawnAsTrianglePairs) {
     glBegin(GL_QUADS);
-    for (int i = 0; i < 8; ++i) {
-        glVertex2f(static_cast<float>(i), 0.0f);
+    for (int i = 0; i < 9; ++i) {
+        glColor4f(static_cast<float>(i) / 10.0f, 0.0f, 0.0f, 1.0f);
+        glVertex2f(static_cast<float>(i), static_cast<float>(i * i));
     }
     glEnd();
+    glFinish();
     EXPECT_EQ(fixedgl::layer.gathered.size(), 0u);
     EXPECT_EQ(fakees::calls["glDrawArrays"], 1);
+    const std::vector<fixedgl::Vertex> drawn = drawnVertices();
+    const int corners[] = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7};
+    ASSERT_EQ(drawn.size(), std::size(corners));
+    for (size_t v = 0; v < drawn.size(); ++v) {
+        const float i = static_cast<float>(corners[v]);
+        EXPECT_EQ(drawn[v].position[0], i) << "vertex " << v;
+        EXPECT_EQ(drawn[v].position[1], i * i) << "vertex " << v;
+        EXPECT_EQ(drawn[v].position[2], 0.0f) << "vertex " << v;
+        EXPECT_FLOAT_EQ(drawn[v].color[0], i / 10.0f) << "vertex " << v;
+    }
     glBegin(0x0005);  // GL_TRIANGLE_STRIP
     EXPECT_EQ(glGetError(), GL_INVALID_ENUM);
+}
+
+// ---------------------------------------------------------------------------
+// Held and joined immediate-mode draws
+// ---------------------------------------------------------------------------
+
+// A triangle at x offset `x`, coloured `red`.
+void drawTriangleAt(float x, float red) {
+    glColor4f(red, 0.0f, 0.0f, 1.0f);
+    glBegin(GL_TRIANGLES);
+    glVertex3f(x, 0, 0);
+    glVertex3f(x + 1, 0, 0);
+    glVertex3f(x, 1, 0);
+    glEnd();
+}
+
+// The calls named in `names`, in the order ES got them.
+std::vector<std::string> callsAmong(const std::vector<std::string>& names) {
+    std::vector<std::string> order;
+    for (const std::string& call : fakees::callOrder) {
+        if (std::find(names.begin(), names.end(), call) != names.end()) {
+            order.push_back(call);
+        }
+    }
+    return order;
+}
+
+// Draws in one state, whatever the current colour, go to ES as one upload
+// and one draw, their triangles in the order drawn; nothing reaches ES
+// before a call that needs it.
+TEST_F(FixedGl, DrawsInOneStateAreJoined) {
+    for (int i = 0; i < 4; ++i) {
+        drawTriangleAt(static_cast<float>(i * 10), static_cast<float>(i) / 4.0f);
+    }
+    EXPECT_EQ(fakees::calls["glDrawArrays"], 0);
+    glFlush();
+    EXPECT_EQ(fakees::calls["glBufferData"], 1);
+    ASSERT_EQ(fakees::drawArrays, (std::vector<std::pair<int, int>>{{0, 12}}));
+    const std::vector<fixedgl::Vertex> drawn = drawnVertices();
+    for (size_t v = 0; v < drawn.size(); ++v) {
+        const size_t triangle = v / 3;
+        EXPECT_EQ(drawn[v].position[0], static_cast<float>(triangle * 10 + (v % 3 == 1 ? 1 : 0))) << v;
+        EXPECT_EQ(drawn[v].color[0], static_cast<float>(triangle) / 4.0f) << v;
+    }
+}
+
+struct SplitCase {
+    const char* name;
+    void (*between)();
+    const char* esCall;  // the ES call the change makes, between the two draws
+};
+
+// A change between two draws that ES or the uniforms carry sends the first
+// draw before it: the second draws in the new state, the first in the old.
+TEST_F(FixedGl, AChangeBetweenDrawsSendsTheFirstBeforeIt) {
+    const SplitCase cases[] = {
+        {"blending on", [] { glEnable(GL_BLEND); }, "glEnable"},
+        {"another blend function", [] { glBlendFunc(GL_SRC_ALPHA, GL_ONE); }, "glBlendFunc"},
+        {"the depth mask", [] { glDepthMask(GL_FALSE); }, "glDepthMask"},
+        {"the depth function", [] { glDepthFunc(GL_ALWAYS); }, "glDepthFunc"},
+        {"the scissor box", [] { glScissor(1, 2, 3, 4); }, "glScissor"},
+        {"a clear", [] { glClear(GL_COLOR_BUFFER_BIT); }, "glClear"},
+        {"another texture bound", [] { glBindTexture(GL_TEXTURE_2D, 9); }, "glBindTexture"},
+        {"a read-back",
+         [] {
+             unsigned char pixel[4];
+             glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+         },
+         "glReadPixels"},
+        {"a pop of the attributes", [] { glPopAttrib(); }, "glBlendFunc"},
+        {"the modelview matrix", [] { glTranslatef(0, 0, 1); }, "glUniformMatrix3fv"},
+        {"lighting on", [] { glEnable(GL_LIGHTING); }, "glUseProgram"},
+    };
+    for (const SplitCase& c : cases) {
+        fakees::startLayer();
+        glPushAttrib(GL_ALL_ATTRIB_BITS);
+        drawTriangleAt(0, 0.5f);
+        fakees::callOrder.clear();
+        c.between();
+        drawTriangleAt(10, 0.5f);
+        glFinish();
+        EXPECT_EQ(fakees::drawArrays.size(), 2u) << c.name;
+        EXPECT_EQ(callsAmong({"glDrawArrays", c.esCall}),
+                  (std::vector<std::string>{"glDrawArrays", c.esCall, "glDrawArrays"}))
+            << c.name;
+        EXPECT_EQ(glGetError(), GL_NO_ERROR) << c.name;
+    }
+}
+
+// A glDrawElements between immediate-mode draws keeps its place.
+TEST_F(FixedGl, ArrayDrawsKeepTheirPlaceAmongHeldDraws) {
+    const float positions[] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    const uint32_t indices[] = {0, 1, 2};
+    drawTriangleAt(0, 0.5f);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, positions);
+    glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, indices);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    drawTriangleAt(10, 0.5f);
+    glFinish();
+    EXPECT_EQ(callsAmong({"glDrawArrays", "glDrawElements"}),
+              (std::vector<std::string>{"glDrawArrays", "glDrawElements", "glDrawArrays"}));
+    // The immediate-mode attributes were set up again after the arrays':
+    // the position points into another buffer and back, the other three
+    // (fed one value by the array draw) are enabled again, their pointers
+    // still in place.
+    EXPECT_EQ(fakees::calls["glVertexAttribPointer"], 4 + 1 + 1);
+    EXPECT_EQ(fakees::calls["glDisableVertexAttribArray"], 3);
+    EXPECT_EQ(fakees::calls["glEnableVertexAttribArray"], 4 + 3);
+}
+
+// Client arrays whose bytes a buffer holds already upload nothing: a mesh
+// drawn again (after another) reuses its buffers; changed bytes upload.
+TEST_F(FixedGl, ArrayDataIsUploadedOncePerContent) {
+    float first[] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    const float second[] = {5, 0, 0, 6, 0, 0, 5, 1, 0};
+    const uint32_t indices[] = {0, 1, 2};
+    glEnableClientState(GL_VERTEX_ARRAY);
+    auto draw = [&indices](const float* positions) {
+        glVertexPointer(3, GL_FLOAT, 0, positions);
+        glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, indices);
+    };
+    draw(first);
+    draw(second);
+    draw(first);
+    draw(second);
+    EXPECT_EQ(fakees::calls["glDrawElements"], 4);
+    EXPECT_EQ(fakees::arrayBufferData.size(), 2u);  // each mesh once
+    EXPECT_EQ(fakees::calls["glBufferData"], 3);    // and the indices once
+    first[0] = 0.5f;
+    draw(first);
+    ASSERT_EQ(fakees::arrayBufferData.size(), 3u);
+    float uploaded = 0;
+    std::memcpy(&uploaded, fakees::arrayBufferData.back().data(), sizeof uploaded);
+    EXPECT_EQ(uploaded, 0.5f);
+}
+
+// What ES holds already is not sent again: the program in use, the
+// attributes' setup, the buffer binding, a capability or function as it is.
+TEST_F(FixedGl, WhatEsHoldsIsNotSentAgain) {
+    drawTriangleAt(0, 0.5f);
+    glFlush();
+    glEnable(GL_BLEND);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    drawTriangleAt(10, 0.5f);
+    glFlush();
+    EXPECT_EQ(fakees::calls["glDrawArrays"], 2);
+    EXPECT_EQ(fakees::calls["glUseProgram"], 1);
+    EXPECT_EQ(fakees::calls["glBindBuffer"], 1);
+    EXPECT_EQ(fakees::calls["glEnableVertexAttribArray"], 4);
+    EXPECT_EQ(fakees::calls["glVertexAttribPointer"], 4);
+    EXPECT_EQ(fakees::calls["glEnable"], 1);
+    EXPECT_EQ(fakees::calls["glBlendFunc"], 2);  // one at start, one change
+}
+
+// ---------------------------------------------------------------------------
+// Uniforms follow the state
+// ---------------------------------------------------------------------------
+
+// Draws a lit, fogged, textured (GL_CLAMP) triangle: every uniform in use.
+void drawWithEveryUniform() {
+    glEnable(GL_LIGHTING);
+    glEnable(GL_LIGHT0);
+    glEnable(GL_FOG);
+    glFogi(GL_FOG_MODE, GL_LINEAR);
+    glEnable(GL_TEXTURE_2D);
+    drawTriangle();
+    glFinish();
+}
+
+// A bound GL_CLAMP texture `name` with a size x size image.
+void specifyClampedTexture(GLuint name, int size) {
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    const std::vector<uint8_t> pixels(static_cast<size_t>(size * size * 4), 200);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+}
+
+struct TextureChangeCase {
+    const char* name;
+    void (*change)();  // leaves texture 7 bound with a 16x16 image
+};
+
+// The clamp border's share needs the texture's size: a texture given a new
+// image at another size, or a deleted name brought back with another, sends
+// its new size, though the bound name is the same.
+TEST_F(FixedGl, TheTextureSizeFollowsTheTexturesImage) {
+    const TextureChangeCase cases[] = {
+        {"a new image at another size", [] { specifyClampedTexture(7, 16); }},
+        {"the name deleted and used again",
+         [] {
+             const GLuint name = 7;
+             glDeleteTextures(1, &name);
+             specifyClampedTexture(7, 16);
+         }},
+    };
+    for (const TextureChangeCase& c : cases) {
+        fakees::startLayer();
+        specifyClampedTexture(7, 4);
+        drawWithEveryUniform();
+        EXPECT_EQ(fakees::uniforms["uTextureSize"].last, (std::vector<float>{4, 4})) << c.name;
+        c.change();
+        drawWithEveryUniform();
+        EXPECT_EQ(fakees::uniforms["uTextureSize"].last, (std::vector<float>{16, 16})) << c.name;
+        EXPECT_EQ(glGetError(), GL_NO_ERROR) << c.name;
+    }
+}
+
+struct UniformCase {
+    const char* name;
+    void (*change)();
+    std::vector<std::string> resent;  // of the uniforms below, exactly these
+};
+
+// Each change re-sends the uniforms that carry it and no others; nothing is
+// re-sent when nothing changed, or when a pop brings back what the program
+// holds.
+TEST_F(FixedGl, EachChangeResendsItsUniformsOnly) {
+    const std::vector<std::string> watched = {"uModelViewProjection", "uModelView",   "uNormalMatrix",
+                                              "uTextureMatrix",       "uLightDiffuse0", "uMaterialDiffuse",
+                                              "uFogEnd",              "uTextureSize"};
+    const UniformCase cases[] = {
+        {"nothing", [] {}, {}},
+        {"translate the modelview",
+         [] { glTranslatef(1, 2, 3); },
+         {"uModelViewProjection", "uModelView", "uNormalMatrix"}},
+        {"load the projection",
+         [] {
+             glMatrixMode(GL_PROJECTION);
+             glLoadIdentity();
+             glMatrixMode(GL_MODELVIEW);
+         },
+         {"uModelViewProjection"}},
+        {"scale the texture matrix",
+         [] {
+             glMatrixMode(GL_TEXTURE);
+             glScalef(2, 2, 2);
+             glMatrixMode(GL_MODELVIEW);
+         },
+         {"uTextureMatrix"}},
+        {"push, rotate, pop", [] {
+             glPushMatrix();
+             glRotatef(30, 0, 0, 1);
+             glPopMatrix();
+         }, {}},
+        {"a light's colour",
+         [] {
+             const GLfloat green[4] = {0, 1, 0, 1};
+             glLightfv(GL_LIGHT0, GL_DIFFUSE, green);
+         },
+         {"uLightDiffuse0"}},
+        {"a material left by colour material",
+         [] {
+             glEnable(GL_COLOR_MATERIAL);
+             glColor4f(0.5f, 0.5f, 0.5f, 1.0f);
+             glDisable(GL_COLOR_MATERIAL);
+         },
+         {"uMaterialDiffuse"}},
+        {"the fog's end", [] { glFogf(GL_FOG_END, 40.0f); }, {"uFogEnd"}},
+        {"fog changed inside push and pop",
+         [] {
+             glPushAttrib(GL_ALL_ATTRIB_BITS);
+             glFogf(GL_FOG_END, 40.0f);
+             glPopAttrib();
+         },
+         {}},
+        {"a new texture image", [] { specifyClampedTexture(7, 8); }, {"uTextureSize"}},
+    };
+    for (const UniformCase& c : cases) {
+        fakees::startLayer();
+        specifyClampedTexture(7, 4);
+        drawWithEveryUniform();
+        for (const std::string& name : watched) {
+            EXPECT_EQ(fakees::uniforms[name].count, 1) << c.name << ": " << name << " on the first draw";
+        }
+        c.change();
+        drawWithEveryUniform();
+        for (const std::string& name : watched) {
+            const bool wanted = std::find(c.resent.begin(), c.resent.end(), name) != c.resent.end();
+            EXPECT_EQ(fakees::uniforms[name].count, wanted ? 2 : 1) << c.name << ": " << name;
+        }
+    }
+}
+
+// The uniform values that reach ES are the state's: the fog's end and scale
+// after a pop bring back the values from before the push.
+TEST_F(FixedGl, APopSendsBackTheValuesItRestores) {
+    specifyClampedTexture(7, 4);
+    glFogf(GL_FOG_START, 2.0f);
+    glFogf(GL_FOG_END, 6.0f);
+    drawWithEveryUniform();
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glFogf(GL_FOG_END, 10.0f);
+    drawWithEveryUniform();
+    EXPECT_EQ(fakees::uniforms["uFogEnd"].last, (std::vector<float>{10.0f}));
+    glPopAttrib();
+    drawWithEveryUniform();
+    EXPECT_EQ(fakees::uniforms["uFogEnd"].last, (std::vector<float>{6.0f}));
+    EXPECT_EQ(fakees::uniforms["uFogScale"].last, (std::vector<float>{0.25f}));
+}
+
+// A shader ES refuses ends the program, naming the state it was for.
+TEST_F(FixedGl, ARefusedShaderEndsTheProgramNamingItsState) {
+    glEnable(GL_LIGHTING);
+    glEnable(GL_LIGHT0);
+    glEnable(GL_FOG);
+    glFogi(GL_FOG_MODE, GL_LINEAR);
+    fakees::refuseShaders = true;
+    EXPECT_EXIT(
+        {
+            drawTriangle();
+            glFinish();
+        },
+        ::testing::ExitedWithCode(1), "refused the layer's vertex shader for the state \"lighting, light 0 directional, linear fog\"");
 }
 
 struct KeyCase {
@@ -283,8 +642,8 @@ TEST(ShaderKey, EachEmulatedStateSetsItsBit) {
         {"light1 at a point",
          [](fixedgl::AttribState& s, fixedgl::TextureInfo&) {
              s.lighting = true;
-             s.lights[1].enabled = true;
-             s.lights[1].position = {0, 0, 0, 1};
+             s.lightEnabled[1] = true;
+             s.lights.edit().each[1].position = {0, 0, 0, 1};
          },
          fixedgl::kKeyLighting | 1u << (fixedgl::kKeyLightEnabledShift + 1) |
              1u << (fixedgl::kKeyLightPositionalShift + 1)},
@@ -347,16 +706,41 @@ TEST(ShaderKey, IncompleteTexturesAndUnsupportedModes) {
     EXPECT_TRUE(unsupported);
 }
 
-// The generated shaders carry exactly the features of their key.
-TEST(ShaderKey, ShadersCarryTheirFeatures) {
-    const uint32_t lit = fixedgl::kKeyLighting | 1u << fixedgl::kKeyLightEnabledShift;
-    EXPECT_NE(fixedgl::vertexShaderSource(lit).find("uLightDiffuse0"), std::string::npos);
-    EXPECT_EQ(fixedgl::vertexShaderSource(lit).find("uLightDiffuse1"), std::string::npos);
-    EXPECT_EQ(fixedgl::vertexShaderSource(0).find("uLight"), std::string::npos);
-    EXPECT_NE(fixedgl::vertexShaderSource(fixedgl::kKeyTexture | fixedgl::kKeySphereMapT).find("texCoord.t ="),
-              std::string::npos);
-    EXPECT_NE(fixedgl::fragmentShaderSource(fixedgl::kKeyFogLinear).find("mix(uFogColor"), std::string::npos);
-    EXPECT_EQ(fixedgl::fragmentShaderSource(0).find("texture("), std::string::npos);
+// The eye-space position and normal are made where a part of the shader
+// first needs them, and only then. (What the shaders compute is held by the
+// pixel fixtures, which draw each feature against the system's OpenGL.)
+TEST(ShaderKey, EyeAndNormalAreMadeWhereFirstNeeded) {
+    struct Case {
+        const char* name;
+        uint32_t key;
+        bool eye;
+        bool normal;
+    };
+    const uint32_t light0 = 1u << fixedgl::kKeyLightEnabledShift;
+    const uint32_t point0 = 1u << fixedgl::kKeyLightPositionalShift;
+    const Case cases[] = {
+        {"unlit", 0, false, false},
+        {"lighting with no light on", fixedgl::kKeyLighting, false, false},
+        {"a directional light", fixedgl::kKeyLighting | light0, false, true},
+        {"a light at a point", fixedgl::kKeyLighting | light0 | point0, true, true},
+        {"fog", fixedgl::kKeyFogLinear, true, false},
+        {"a sphere map", fixedgl::kKeyTexture | fixedgl::kKeySphereMapS, true, true},
+        {"a texture", fixedgl::kKeyTexture, false, false},
+    };
+    for (const Case& c : cases) {
+        const std::string source = fixedgl::vertexShaderSource(c.key);
+        const size_t eyeMade = source.find("vec4 eye =");
+        const size_t normalMade = source.find("vec3 normal =");
+        EXPECT_EQ(eyeMade != std::string::npos, c.eye) << c.name;
+        EXPECT_EQ(normalMade != std::string::npos, c.normal) << c.name;
+        // Made before any use.
+        if (c.eye) {
+            EXPECT_LT(eyeMade, source.find("eye.")) << c.name;
+        }
+        if (c.normal) {
+            EXPECT_LT(normalMade, source.find("normal,")) << c.name;
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------

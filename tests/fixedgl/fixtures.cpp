@@ -244,6 +244,25 @@ void clampBorder(bool withState) {
     drawSquare(2.2f, 0.0f, -0.25f, 1.25f);
 }
 
+// A GL_CLAMP texture drawn small, then given a 2x2 image and drawn large:
+// the border's share is half a texel of the new size, not of the old one.
+void clampBorderResized(bool withState) {
+    makeTexture(8, GL_CLAMP, GL_LINEAR, false, true);
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glColor4f(1, 1, 1, 1);
+    glPushMatrix();
+    glTranslatef(-2.0f, 1.8f, 0.0f);
+    drawSquare(0.3f, 0.0f, -0.25f, 1.25f);
+    glPopMatrix();
+    if (withState) {
+        const std::vector<uint8_t> pixels = stripes(2, true);
+        glTexImage2D(GL_TEXTURE_2D, 0, 4, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    }
+    drawSquare(1.8f, 0.0f, -0.25f, 1.25f);
+}
+
 void mipmaps(bool withState) {
     makeTexture(64, GL_REPEAT, withState ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR, withState);
     glEnable(GL_TEXTURE_2D);
@@ -417,6 +436,7 @@ const std::vector<Fixture>& fixtures() {
         {"sphere_map", sphereMap},
         {"texture_matrix", textureMatrix},
         {"clamp_border", clampBorder},
+        {"clamp_border_resized", clampBorderResized},
         {"mipmaps_box_filter", mipmaps},
         {"blend_additive", blendAdditive},
         {"blend_alpha", blendAlpha},

@@ -141,7 +141,9 @@ int drawFrame() {
     }
     int64_t now = 0;
     platform::counterValue(now);
-    return drawFrameAt(static_cast<float>(static_cast<double>(now - clockStart) / clockFrequency));
+    const SceneTime t = static_cast<float>(static_cast<double>(now - clockStart) / clockFrequency);
+    platform::noteFrameTime(t);
+    return drawFrameAt(t);
 }
 
 namespace {

@@ -44,6 +44,7 @@ bool initDemo() {
         return false;
     }
     clockFrequency = static_cast<float>(frequency);
+    forgetDrawnScenes();
 
     if (displaySettings.music && !openMusic()) {
         return false;

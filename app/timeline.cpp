@@ -10,6 +10,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
 
 float clockFrequency = 1.0f;
@@ -17,6 +18,11 @@ int64_t clockStart = 0;
 bool clockRunning = false;
 
 namespace {
+
+// The last scene whose frame was drawn since the show was loaded (its index
+// in kScenes), or -1: the scenes between it and the next one drawn had their
+// first frames skipped.
+int lastDrawnScene = -1;
 
 // Each scene's fades, drawn after its draw step; t lies in the scene's window.
 void introFades(SceneTime t) {
@@ -121,7 +127,12 @@ void drawTimelineAt(SceneTime t) {
     if (const TimelineScene* scene = sceneAt(t)) {
         scene->draw(scene->start);
         scene->fades(t);
+        lastDrawnScene = std::max(lastDrawnScene, static_cast<int>(scene - kScenes));
     }
+}
+
+void forgetDrawnScenes() {
+    lastDrawnScene = -1;
 }
 
 int drawFrame() {
@@ -130,10 +141,15 @@ int drawFrame() {
     }
     int64_t now = 0;
     platform::counterValue(now);
-    return drawFrameAt(static_cast<float>(static_cast<double>(now - clockStart) / clockFrequency));
+    const SceneTime t = static_cast<float>(static_cast<double>(now - clockStart) / clockFrequency);
+    platform::noteFrameTime(t);
+    return drawFrameAt(t);
 }
 
-int drawFrameAt(SceneTime t) {
+namespace {
+
+// The frame at t into the back buffer; see drawFrameAt.
+int drawTimelineFrameAt(SceneTime t) {
     sceneTime = t;
 
     glDisable(GL_SCISSOR_TEST);
@@ -150,6 +166,28 @@ int drawFrameAt(SceneTime t) {
     }
     glFlush();
     return 1;
+}
+
+// A clock that jumped past scene starts since the last frame (a long stall,
+// a slow machine) skipped those scenes' first frames, which set the lasting
+// state every later scene builds on: they are drawn first, never shown, as
+// a show started late replays them. Scenes are never drawn backwards here.
+void drawSkippedSceneStarts(SceneTime t) {
+    if (lastDrawnScene < 0) {
+        return;  // nothing drawn yet: a late start replays what it needs itself
+    }
+    const TimelineScene* scene = sceneAt(t);
+    const int upTo = scene != nullptr ? static_cast<int>(scene - kScenes) : kSceneCount;
+    for (int i = lastDrawnScene + 1; i < upTo; ++i) {
+        drawTimelineFrameAt(kScenes[i].start);
+    }
+}
+
+}  // namespace
+
+int drawFrameAt(SceneTime t) {
+    drawSkippedSceneStarts(t);
+    return drawTimelineFrameAt(t);
 }
 
 SceneTime fixedStepTime(float from, long frame, float framesPerSecond) {

@@ -30,7 +30,13 @@ int drawFrame();
 
 // Draws the frame at show time t as drawFrame does for a counter reading of
 // t, whether or not the clock runs. Returns 0 for t >= kShowEnd, else 1.
+// When t lies past the start of scenes not drawn since the last frame (the
+// clock jumped over them), their first frames are drawn first, unseen, so
+// the frame at t has the lasting GL state a frame-by-frame run gives it.
 int drawFrameAt(SceneTime t);
+
+// A freshly loaded show has drawn no scene yet (initDemo calls this).
+void forgetDrawnScenes();
 
 // Draws the timeline's content for show time t (scene, then its fades),
 // without reading the clock or clearing.

@@ -32,4 +32,8 @@ uint32_t tickCount();
 // Gives the processor (and in a browser, the page) up for about this long.
 void sleepMilliseconds(uint32_t milliseconds);
 
+// The show time the frame being drawn stands for, told to a host that holds
+// the picture against the sound (the web page); nothing on the desktop.
+void noteFrameTime(double seconds);
+
 }  // namespace platform

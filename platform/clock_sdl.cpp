@@ -22,4 +22,7 @@ void sleepMilliseconds(uint32_t milliseconds) {
     SDL_Delay(milliseconds);
 }
 
+// A desktop window shows the frame and the mixer plays the sound: no one to tell.
+void noteFrameTime(double) {}
+
 }  // namespace platform

@@ -17,6 +17,8 @@ constexpr int64_t kMicrosecondsPerSecond = 1000000;
 // readings (the show's clock against its sound).
 EM_JS(double, readPageClock, (), { return Module.page.readClock(); });
 
+EM_JS(void, notePageFrameTime, (double seconds), { Module.page.noteFrameTime(seconds); });
+
 }  // namespace
 
 int64_t systemCounterFrequency() {
@@ -29,6 +31,10 @@ int64_t systemCounterValue() {
 
 uint32_t tickCount() {
     return static_cast<uint32_t>(static_cast<uint64_t>(emscripten_get_now()));
+}
+
+void noteFrameTime(double seconds) {
+    notePageFrameTime(seconds);
 }
 
 // The page keeps running meanwhile (the wait yields to the browser).

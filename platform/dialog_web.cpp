@@ -4,9 +4,14 @@
 // waits for the commands its buttons and keys send (the page keeps running).
 #include "platform/dialog.h"
 
+#include "platform/page_contract.h"
+
 #include <emscripten.h>
 
 namespace platform {
+
+static_assert(kDialogOk == kCommandOk && kDialogCancel == kCommandCancel,
+              "the page sends the dialog's own OK and cancel commands");
 
 namespace {
 

@@ -3,13 +3,14 @@
 // (gl_api_web.cpp); a buffer swap waits for the browser's next animation frame.
 //
 // The "window" is the page's stage: its canvas is width x height pixels;
-// fullscreen asks the page's fullscreen request for the stage, which
-// letterboxes the canvas in the screen. Creating it also fetches the show's
+// fullscreen makes the stage fill the page's view, letterboxed, and asks the
+// browser for fullscreen too (a wish: a browser may have none or refuse it). Creating it also fetches the show's
 // data package into the virtual file system (with the page's progress bar),
 // so nothing of the show is downloaded before the viewer chose to see it.
 #include "platform/video.h"
 
 #include "platform/gl_api.h"
+#include "platform/page_contract.h"
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -33,9 +34,9 @@ bool fullscreenRequested = false;
 EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
 std::deque<Event> events;
 
-// Makes the page's stage and canvas width x height (fullscreen: in the
-// screen, letterboxed), then fetches the show's data into the virtual file
-// system. 0: done; 1: the fullscreen request was refused; 2: no canvas.
+// Makes the page's stage and canvas width x height (fullscreen: filling the
+// view or the screen, letterboxed), then fetches the show's data into the
+// virtual file system. kStageReady, or kStageNoCanvas.
 EM_ASYNC_JS(int, openPageStage, (int width, int height, int fullscreen, int hidden), {
     return await Module.page.openStage(Module, width, height, !!fullscreen, !!hidden);
 });
@@ -48,7 +49,8 @@ EM_JS(void, setPageCursorVisible, (int visible), { Module.page.setCursorVisible(
 // composited meanwhile.
 EM_ASYNC_JS(void, waitForAnimationFrame, (), { await Module.page.nextAnimationFrame(); });
 
-// Escape, and the page's end of the show (the viewer left it), since the last call.
+// The next of the show's events (kShowEvent*): Escape, or the page's end of
+// the show (its WebGL context was lost).
 EM_JS(int, takePageKeyEvent, (), { return Module.page.takeShowEvent(); });
 
 using ReadPixels = void (*)(int, int, int, int, unsigned, unsigned, void*);
@@ -81,13 +83,7 @@ WindowResult createWindow(const WindowDesc& desc) {
         return WindowResult::WindowFailed;
     }
     const bool fullscreen = desc.fullscreen && !desc.hidden;
-    switch (openPageStage(desc.width, desc.height, fullscreen ? 1 : 0, desc.hidden || offscreen ? 1 : 0)) {
-    case 0:
-        break;
-    case 1:
-        closePageStage();
-        return WindowResult::DisplayModeFailed;
-    default:
+    if (openPageStage(desc.width, desc.height, fullscreen ? 1 : 0, desc.hidden || offscreen ? 1 : 0) != kStageReady) {
         return WindowResult::WindowFailed;
     }
     windowOpen = true;
@@ -143,9 +139,9 @@ void swapBuffers() {
 }
 
 bool pollEvent(Event& event) {
-    for (int kind = takePageKeyEvent(); kind != 0; kind = takePageKeyEvent()) {
+    for (int kind = takePageKeyEvent(); kind != kShowEventNone; kind = takePageKeyEvent()) {
         Event next;
-        next.kind = kind == 1 ? EventKind::Escape : EventKind::Close;
+        next.kind = kind == kShowEventEscape ? EventKind::Escape : EventKind::Close;
         events.push_back(next);
     }
     if (events.empty()) {

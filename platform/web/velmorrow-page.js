@@ -19,6 +19,22 @@
   const SHOT_FILE = '/velmorrow-shot.png';
   // Seconds of silent run-up before a show started late is heard.
   const PREROLL_SECONDS = 0.5;
+  // How long the music may take to reach the point it plays from.
+  const SEEK_LIMIT_MS = 15000;
+  const CONTEXT_LOST_TEXT = 'The browser took the show\'s drawing away (its WebGL context was lost), so the show stopped.';
+
+  // The page's contract with the program: the stage's results, the show's
+  // events and the dialog's commands. platform/page_contract.h holds the same
+  // names and values (tests/web/contract_check.py holds them equal).
+  const CONTRACT = Object.freeze({
+    stageReady: 0,       // openStage: the stage is up and the data are in
+    stageNoCanvas: 1,    // openStage: the page has no canvas
+    showEventNone: 0,    // takeShowEvent: nothing pending
+    showEventEscape: 1,  // the viewer ended the show (Escape, leaving fullscreen)
+    showEventEnd: 2,     // the page ends the show (its WebGL context was lost)
+    dialogOk: 1,         // the dialog's OK: its default button and Return
+    dialogCancel: 2,     // Escape and the close box
+  });
 
   // What the page did, for the viewer's tools and the tests.
   const velmorrow = {
@@ -35,7 +51,15 @@
     clock: { firstReadAfterSound: null, lastRead: null, offset: 0, last: -Infinity, now: () => showClock(false) },
     audio: null,
     contentBytes: 0,
+    // The show time of each frame the program drew, with the music's
+    // position read at that moment: [show, music, music paused].
+    drawn: null,
+    // Why the show is paused now ('hidden', 'music'); empty while it runs.
+    paused: [],
+    contextLost: false,
+    fullscreen: null,    // 'screen', 'page' (refused or missing) or null
   };
+  velmorrow.contract = CONTRACT;
   window.velmorrow = velmorrow;
   window.addEventListener('error', (event) => velmorrow.uncaught.push(String(event.message)));
   window.addEventListener('unhandledrejection', (event) => velmorrow.uncaught.push(String(event.reason)));
@@ -92,6 +116,9 @@
   function sendCommand(resourceId, command) {
     const dialog = dialogs[resourceId];
     if (!dialog) return;
+    // OK is the viewer's gesture that starts the show: the sound is unlocked
+    // here, inside it, for browsers that allow sound nowhere else.
+    if (command === CONTRACT.dialogOk) unlockSound();
     if (dialog.waiting) {
       const resolve = dialog.waiting;
       dialog.waiting = null;
@@ -108,7 +135,7 @@
     return (event) => {
       if (event.key === 'Escape') {
         event.preventDefault();
-        sendCommand(resourceId, 2);
+        sendCommand(resourceId, CONTRACT.dialogCancel);
         return;
       }
       if (event.key === 'Enter') {
@@ -145,6 +172,12 @@
         if (button && form.contains(button)) sendCommand(resourceId, Number(button.dataset.command));
       };
       dialog.onSubmit = (event) => event.preventDefault();
+      // A tap: touchend is the gesture some browsers count, before its click.
+      dialog.onTouchEnd = (event) => {
+        const button = event.target.closest('button[data-command]');
+        if (button && Number(button.dataset.command) === CONTRACT.dialogOk) unlockSound();
+      };
+      form.addEventListener('touchend', dialog.onTouchEnd);
       document.addEventListener('keydown', dialog.onKey);
       form.addEventListener('click', dialog.onClick);
       form.addEventListener('submit', dialog.onSubmit);
@@ -171,6 +204,7 @@
       document.removeEventListener('keydown', dialog.onKey);
       dialog.form.removeEventListener('click', dialog.onClick);
       dialog.form.removeEventListener('submit', dialog.onSubmit);
+      dialog.form.removeEventListener('touchend', dialog.onTouchEnd);
       dialog.form.hidden = true;
       byId('setup').hidden = true;
       delete dialogs[resourceId];
@@ -215,38 +249,49 @@
     },
 
     // -------------------------------------------------------------------
-    // The stage: the canvas at the show's size, in fullscreen when asked
-    // (letterboxed by the stage), then the data package into the file system.
-    // 0: ready; 1: the fullscreen request was refused; 2: no canvas.
+    // The stage: the canvas at the show's size; asked for fullscreen, it
+    // fills the page's view at the show's aspect with black bars, and in
+    // fullscreen too where the browser grants it (a wish: a browser without
+    // fullscreen for a canvas, or one that refuses it, still shows the show).
+    // Then the data package into the file system. CONTRACT.stage*.
     // -------------------------------------------------------------------
     async openStage(module, width, height, fullscreen, hidden) {
       const stage = byId('stage');
       const canvas = byId('velmorrow-canvas');
-      if (!canvas) return 2;
+      if (!canvas) return CONTRACT.stageNoCanvas;
       canvas.width = width;
       canvas.height = height;
       canvas.style.width = width + 'px';
       canvas.style.height = height + 'px';
       stage.hidden = false;
       if (fullscreen) {
-        try {
-          await stage.requestFullscreen();
-          fitCanvasToScreen(canvas, width, height);
-          fullscreenShow = !hidden;
-        } catch (refused) {
-          stage.hidden = true;
-          return 1;
+        stage.classList.add('filling');
+        velmorrow.fullscreen = 'page';
+        fitCanvasToView(canvas);
+        if (typeof stage.requestFullscreen === 'function') {
+          try {
+            await stage.requestFullscreen();
+            velmorrow.fullscreen = 'screen';
+            fullscreenShow = !hidden;
+          } catch (refused) {
+            console.warn('velmorrow: the browser refused fullscreen (' + refused + '): the show fills the page instead');
+          }
+        } else {
+          console.warn('velmorrow: this browser has no fullscreen for the show: it fills the page instead');
         }
+        fitCanvasToView(canvas);
       }
       if (!hidden) velmorrow.state = 'loading';
       await loadContent(module);
       if (!hidden) velmorrow.state = 'show';
-      return 0;
+      return CONTRACT.stageReady;
     },
 
     closeStage() {
       const stage = byId('stage');
       fullscreenShow = false;
+      velmorrow.fullscreen = null;
+      stage.classList.remove('filling');
       stage.classList.remove('no-cursor');
       if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
       // A single frame stays on the page; a show's stage goes.
@@ -264,9 +309,17 @@
       return new Promise((resolve) => window.requestAnimationFrame(() => resolve()));
     },
 
-    // 1 for Escape, 2 when the page ends the show, 0 when none is pending.
+    // The next of CONTRACT.showEvent*.
     takeShowEvent() {
-      return showEvents.length ? showEvents.shift() : 0;
+      return showEvents.length ? showEvents.shift() : CONTRACT.showEventNone;
+    },
+
+    // The show time the program drew the frame with, beside the music's
+    // position now: what the viewer sees against what they hear.
+    noteFrameTime(seconds) {
+      const element = velmorrow.audio && velmorrow.audio.element;
+      velmorrow.drawn = [seconds, element && velmorrow.audio.startedAt !== null ? element.currentTime : null,
+        element ? element.paused : null];
     },
 
     // The show's clock, as the program reads it.
@@ -287,10 +340,11 @@
   // of the sound on a busy machine slows the picture with it instead of
   // leaving them apart. Each reading closes a quarter of any gap over 5 ms
   // (ADJUST), so the picture never jumps; the clock never runs backwards.
+  // While the show is paused, the clock stands at the moment it paused.
   function showClock(adjust) {
     const clock = velmorrow.clock;
     const audio = velmorrow.audio;
-    const now = performance.now();
+    const now = pausedSince !== null ? pausedSince : performance.now();
     if (adjust && audio && audio.startedAt !== null && audio.element && !audio.element.paused &&
         clock.firstReadAfterSound !== null) {
       const shown = audio.startSeconds + (now + clock.offset - clock.firstReadAfterSound) / 1000;
@@ -302,20 +356,33 @@
     return value;
   }
 
-  function fitCanvasToScreen(canvas, width, height) {
-    const scale = Math.min(window.screen.width / width, window.screen.height / height);
-    canvas.style.width = Math.floor(width * scale) + 'px';
-    canvas.style.height = Math.floor(height * scale) + 'px';
+  // The canvas scaled to the screen in fullscreen, else to the page's view,
+  // at its own aspect: the stage's black shows as bars.
+  function fitCanvasToView(canvas) {
+    const inFullscreen = !!document.fullscreenElement;
+    const viewWidth = inFullscreen ? window.screen.width : window.innerWidth;
+    const viewHeight = inFullscreen ? window.screen.height : window.innerHeight;
+    const scale = Math.min(viewWidth / canvas.width, viewHeight / canvas.height);
+    canvas.style.width = Math.floor(canvas.width * scale) + 'px';
+    canvas.style.height = Math.floor(canvas.height * scale) + 'px';
   }
+  window.addEventListener('resize', () => {
+    const canvas = byId('velmorrow-canvas');
+    if (canvas && byId('stage').classList.contains('filling')) fitCanvasToView(canvas);
+  });
   // Leaving fullscreen during a fullscreen show ends it: the browser takes
   // Escape for itself there, and the show was asked for in fullscreen.
   let fullscreenShow = false;
   document.addEventListener('fullscreenchange', () => {
     const canvas = byId('velmorrow-canvas');
     if (!document.fullscreenElement && canvas) {
-      canvas.style.width = canvas.width + 'px';
-      canvas.style.height = canvas.height + 'px';
-      if (fullscreenShow && velmorrow.state === 'show') showEvents.push(1);
+      if (byId('stage').classList.contains('filling')) {
+        fitCanvasToView(canvas);
+      } else {
+        canvas.style.width = canvas.width + 'px';
+        canvas.style.height = canvas.height + 'px';
+      }
+      if (fullscreenShow && velmorrow.state === 'show') showEvents.push(CONTRACT.showEventEscape);
       fullscreenShow = false;
     }
   });
@@ -325,9 +392,194 @@
   document.addEventListener('keydown', (event) => {
     if (event.key === 'Escape' && velmorrow.state === 'show') {
       event.preventDefault();
-      showEvents.push(1);
+      showEvents.push(CONTRACT.showEventEscape);
     }
   });
+
+  // ---------------------------------------------------------------------
+  // A page that is not looked at (hidden, left, frozen) pauses the show and
+  // its music; shown again, both go on from the same moment. Music that the
+  // browser pauses by itself pauses the show with it. The clock stands
+  // still meanwhile: the time paused is taken out of its offset.
+  // ---------------------------------------------------------------------
+  let pausedSince = null;
+  const pauseReasons = new Set();
+
+  function musicElement() {
+    const audio = velmorrow.audio;
+    return audio && audio.startedAt !== null ? audio.element : null;
+  }
+
+  function pauseShow(reason) {
+    if (velmorrow.state !== 'show' || pauseReasons.has(reason)) return;
+    pauseReasons.add(reason);
+    velmorrow.paused = Array.from(pauseReasons);
+    if (pausedSince === null) pausedSince = performance.now();
+    const element = musicElement();
+    if (element && !element.paused) {
+      velmorrow.audio.pausedByPage = true;
+      element.pause();
+    }
+  }
+
+  function resumeShow(reason) {
+    if (!pauseReasons.delete(reason)) return;
+    velmorrow.paused = Array.from(pauseReasons);
+    if (pauseReasons.size) return;
+    const element = musicElement();
+    if (element && element.paused) {
+      velmorrow.audio.pausedByPage = false;
+      element.play().catch((refused) => {
+        console.warn('velmorrow: the browser refused to go on with the music: ' + refused);
+        pauseShow('music');
+      });
+    }
+    velmorrow.clock.offset -= performance.now() - pausedSince;
+    pausedSince = null;
+  }
+
+  function hiddenNow() {
+    pauseShow('hidden');
+  }
+
+  function shownAgain() {
+    if (!document.hidden) resumeShow('hidden');
+  }
+
+  document.addEventListener('visibilitychange', () => (document.hidden ? hiddenNow() : shownAgain()));
+  window.addEventListener('pagehide', hiddenNow);
+  window.addEventListener('pageshow', shownAgain);
+  document.addEventListener('freeze', hiddenNow);
+  document.addEventListener('resume', shownAgain);
+
+  // The music element's own pauses (the browser's, a headset unplugged),
+  // told from the page's.
+  function followMusic(element) {
+    const onPause = () => {
+      if (velmorrow.audio.pausedByPage || element.ended || musicElement() !== element) return;
+      pauseShow('music');
+    };
+    const onPlaying = () => resumeShow('music');
+    element.addEventListener('pause', onPause);
+    element.addEventListener('playing', onPlaying);
+    return () => {
+      element.removeEventListener('pause', onPause);
+      element.removeEventListener('playing', onPlaying);
+    };
+  }
+
+  // ---------------------------------------------------------------------
+  // The sound, unlocked inside the viewer's gesture: the audio element the
+  // show plays its music on is made and started there (muted, on a moment of
+  // silence), and reused for the music, so every later start is one the
+  // gesture allowed. Where a browser still refuses, the page asks for a tap.
+  // ---------------------------------------------------------------------
+  const sound = { element: null, unlocked: null, run: 0 };
+
+  // A tenth of a second of silence as a WAV file (8-bit mono, 8000 Hz).
+  function silenceUrl() {
+    const samples = 800;
+    const bytes = new Uint8Array(44 + samples);
+    const view = new DataView(bytes.buffer);
+    const text = (at, value) => { for (let i = 0; i < value.length; ++i) bytes[at + i] = value.charCodeAt(i); };
+    text(0, 'RIFF');
+    view.setUint32(4, 36 + samples, true);
+    text(8, 'WAVEfmt ');
+    view.setUint32(16, 16, true);
+    view.setUint16(20, 1, true);
+    view.setUint16(22, 1, true);
+    view.setUint32(24, 8000, true);
+    view.setUint32(28, 8000, true);
+    view.setUint16(32, 1, true);
+    view.setUint16(34, 8, true);
+    text(36, 'data');
+    view.setUint32(40, samples, true);
+    bytes.fill(128, 44);
+    return URL.createObjectURL(new Blob([bytes], { type: 'audio/wav' }));
+  }
+
+  // Runs inside the gesture's own event handler, synchronously.
+  function unlockSound() {
+    if (sound.run === velmorrow.runs) return;
+    sound.run = velmorrow.runs;
+    if (!sound.element) {
+      sound.element = new Audio();
+      sound.element.preload = 'auto';
+    }
+    const element = sound.element;
+    element.muted = true;
+    element.src = silenceUrl();
+    // Only a refusal counts: a start cut short by the music's own load
+    // (AbortError) was still made inside the gesture.
+    sound.unlocked = element.play().then(() => {
+      element.pause();
+      return true;
+    }, (refused) => {
+      if (refused.name !== 'NotAllowedError') return true;
+      console.warn('velmorrow: the browser refused sound at the OK: ' + refused);
+      return false;
+    });
+  }
+
+  // Starts ELEMENT (already at its point) from a tap on the page's button;
+  // resolves once it plays. The show waits meanwhile.
+  function playFromTap(element) {
+    const button = byId('tap-for-music');
+    button.hidden = false;
+    velmorrow.tapForMusic = true;
+    button.focus();
+    return new Promise((resolve) => {
+      const tapped = (event) => {
+        if (event.type === 'keydown' && !['Enter', ' '].includes(event.key)) return;
+        event.preventDefault();
+        // Inside the tap: the start the browser asked for.
+        element.play().then(() => {
+          button.removeEventListener('click', tapped);
+          button.removeEventListener('keydown', tapped);
+          button.hidden = true;
+          velmorrow.tapForMusic = false;
+          resolve();
+        }, (refused) => console.warn('velmorrow: the browser refused the music again: ' + refused));
+      };
+      button.addEventListener('click', tapped);
+      button.addEventListener('keydown', tapped);
+    });
+  }
+
+  // Plays ELEMENT from where it stands: at once where the gesture unlocked
+  // sound, from a tap where the browser refused it.
+  async function startPlaying(element) {
+    const unlocked = sound.unlocked ? await sound.unlocked : false;
+    if (unlocked) {
+      try {
+        await element.play();
+        return;
+      } catch (refused) {
+        if (refused.name !== 'NotAllowedError') throw refused;
+        console.warn('velmorrow: the browser refused the music: ' + refused);
+      }
+    }
+    await playFromTap(element);
+  }
+
+  // Moves ELEMENT to SECONDS; rejects on an error or after SEEK_LIMIT_MS.
+  function seekTo(element, seconds) {
+    return new Promise((resolve, reject) => {
+      const done = (failure) => {
+        clearTimeout(timer);
+        element.removeEventListener('seeked', onSeeked);
+        element.removeEventListener('error', onError);
+        if (failure) reject(failure); else resolve();
+      };
+      const onSeeked = () => done(null);
+      const onError = () => done(new Error('the music cannot be read (' + (element.error && element.error.message) + ')'));
+      const timer = setTimeout(() => done(new Error('the music did not reach ' + seconds + ' s within ' +
+        SEEK_LIMIT_MS / 1000 + ' s')), SEEK_LIMIT_MS);
+      element.addEventListener('seeked', onSeeked);
+      element.addEventListener('error', onError);
+      element.currentTime = seconds;
+    });
+  }
 
   // ---------------------------------------------------------------------
   // The data package: fetched once with a progress bar (a second run of the
@@ -369,12 +621,29 @@
   }
 
   // The package's files: "VELMDATA", the index's length (4 bytes, little
-  // endian), the JSON index of paths and sizes, then the files' bytes.
+  // endian), the JSON index of paths and sizes, then the files' bytes, which
+  // fill the rest exactly. Anything else (a host's page for a missing file,
+  // a download cut short) throws.
   function unpackContent(bytes) {
-    const mark = new TextDecoder().decode(bytes.subarray(0, 8));
-    if (mark !== CONTENT_MARK) throw new Error(CONTENT_PACKAGE + ' is not a data package');
+    const notPackage = (why) => new Error(CONTENT_PACKAGE + ' is not the show\'s data package: ' + why);
+    if (bytes.length < 12 || new TextDecoder().decode(bytes.subarray(0, 8)) !== CONTENT_MARK) {
+      throw notPackage('no ' + CONTENT_MARK + ' mark');
+    }
     const indexLength = new DataView(bytes.buffer, bytes.byteOffset + 8, 4).getUint32(0, true);
-    const index = JSON.parse(new TextDecoder().decode(bytes.subarray(12, 12 + indexLength)));
+    if (12 + indexLength > bytes.length) throw notPackage('its index runs past its end');
+    let index;
+    try {
+      index = JSON.parse(new TextDecoder().decode(bytes.subarray(12, 12 + indexLength)));
+    } catch (unreadable) {
+      throw notPackage('its index is unreadable');
+    }
+    const entryFits = (entry) => entry && typeof entry.path === 'string' && entry.path !== '' &&
+      Number.isInteger(entry.size) && entry.size >= 0;
+    if (!Array.isArray(index) || !index.every(entryFits)) throw notPackage('its index is not a list of files');
+    const total = index.reduce((sum, entry) => sum + entry.size, 0);
+    if (12 + indexLength + total !== bytes.length) {
+      throw notPackage('its files take ' + total + ' bytes, it holds ' + (bytes.length - 12 - indexLength));
+    }
     let at = 12 + indexLength;
     return index.map((entry) => {
       const file = { path: entry.path, bytes: bytes.subarray(at, at + entry.size) };
@@ -385,13 +654,17 @@
 
   // A package that cannot be fetched or read leaves the files out: loading
   // then fails as it does for a missing file, with the show's own message.
+  // Only a package that reads whole is kept for the next run.
   async function loadContent(module) {
     try {
-      if (!contentPackage) {
-        contentPackage = await fetchWithProgress(CONTENT_PACKAGE, 'Loading the show');
-        velmorrow.contentBytes = contentPackage.length;
+      let bytes = contentPackage;
+      if (!bytes) {
+        bytes = await fetchWithProgress(CONTENT_PACKAGE, 'Loading the show');
+        velmorrow.contentBytes = bytes.length;
       }
-      for (const file of unpackContent(contentPackage)) {
+      const files = unpackContent(bytes);
+      contentPackage = bytes;
+      for (const file of files) {
         const slash = file.path.lastIndexOf('/');
         if (slash > 0) module.FS.mkdirTree('/' + file.path.substring(0, slash));
         module.FS.writeFile('/' + file.path, file.bytes);
@@ -403,13 +676,15 @@
   }
 
   // ---------------------------------------------------------------------
-  // The soundtrack: an audio element on the whole MP3, fetched first (so it
-  // seeks anywhere, whatever the server) and played from a point.
+  // The soundtrack: the audio element the gesture unlocked, on the whole MP3,
+  // fetched first (so it seeks anywhere, whatever the server) and played
+  // from a point.
   // ---------------------------------------------------------------------
   function makeAudio() {
     let element = null;
     let objectUrl = null;
-    const state = { startedAt: null, startSeconds: 0, element: null };
+    let stopFollowing = null;
+    const state = { startedAt: null, startSeconds: 0, element: null, pausedByPage: false };
     velmorrow.audio = state;
     return {
       canPlayMp3() {
@@ -419,8 +694,10 @@
         try {
           const bytes = await fetchWithProgress(file, 'Loading the music');
           objectUrl = URL.createObjectURL(new Blob([bytes], { type: 'audio/mpeg' }));
-          element = new Audio();
+          if (sound.unlocked) await sound.unlocked;
+          element = sound.element || new Audio();
           element.preload = 'auto';
+          element.muted = false;
           state.element = element;
           const ready = new Promise((resolve) => {
             element.addEventListener('canplay', () => resolve(true), { once: true });
@@ -442,11 +719,9 @@
         if (!element) return false;
         try {
           const preroll = seconds >= PREROLL_SECONDS ? PREROLL_SECONDS : 0;
-          const seeked = new Promise((resolve) => element.addEventListener('seeked', resolve, { once: true }));
-          element.currentTime = seconds - preroll;
-          await seeked;
+          await seekTo(element, seconds - preroll);
           element.muted = preroll > 0;
-          await element.play();
+          await startPlaying(element);
           const from = element.currentTime;
           const giveUp = performance.now() + 2000 + preroll * 1000;
           while (!element.paused && performance.now() < giveUp &&
@@ -456,6 +731,7 @@
           element.muted = false;
           state.startedAt = performance.now();
           state.startSeconds = seconds;
+          stopFollowing = followMusic(element);
           return true;
         } catch (refused) {
           console.warn('velmorrow: the browser refused to play the music: ' + refused);
@@ -463,6 +739,9 @@
         }
       },
       close() {
+        if (stopFollowing) stopFollowing();
+        stopFollowing = null;
+        state.startedAt = null;
         if (element) {
           element.pause();
           element.removeAttribute('src');
@@ -487,7 +766,23 @@
     canvas.width = 640;
     canvas.height = 480;
     old.replaceWith(canvas);
+    canvas.addEventListener('webglcontextlost', contextLost);
     return canvas;
+  }
+
+  // A lost WebGL context (a GPU reset, a driver update, memory pressure)
+  // ends the show at once, music and all; the "Error" box says so once the
+  // program has released it, and "Play again" starts a fresh program.
+  function contextLost() {
+    if (!['loading', 'show'].includes(velmorrow.state) || velmorrow.contextLost) return;
+    velmorrow.contextLost = true;
+    console.warn('velmorrow: the WebGL context was lost');
+    const element = velmorrow.audio && velmorrow.audio.element;
+    if (element) {
+      velmorrow.audio.pausedByPage = true;
+      element.pause();
+    }
+    showEvents.push(CONTRACT.showEventEnd);
   }
 
   function report(text) {
@@ -496,10 +791,15 @@
     pre.textContent += text + '\n';
   }
 
-  function finished(code) {
-    if (velmorrow.state === 'ended') return;
+  async function finished(code) {
+    if (velmorrow.state === 'ended' || velmorrow.exitCode !== null) return;
     velmorrow.exitCode = code;
-    const showRan = velmorrow.state === 'show';
+    const showRan = velmorrow.state === 'show' || velmorrow.contextLost;
+    pauseReasons.clear();
+    velmorrow.paused = [];
+    pausedSince = null;
+    byId('tap-for-music').hidden = true;
+    if (velmorrow.contextLost) await page.showError(CONTEXT_LOST_TEXT, 'warning');
     velmorrow.state = 'ended';
     mark('ended');
     if (params.has('shot') || params.has('bench')) {
@@ -530,6 +830,9 @@
     velmorrow.clock.firstReadAfterSound = null;
     velmorrow.clock.offset = 0;
     velmorrow.clock.last = -Infinity;
+    velmorrow.drawn = null;
+    velmorrow.contextLost = false;
+    velmorrow.tapForMusic = false;
     byId('ended').hidden = true;
     const canvas = freshCanvas();
     page.audio = makeAudio();

@@ -15,12 +15,34 @@ LINUX_PROGRAM the Linux GL 1.1 program whose frames are the reference. Cases:
             package or music fetched, no sound, and the page can start again
   frames    ?shot=T at one time in each scene against the Linux program's
             --shot: PSNR at least 35 dB each
-  show      started at 375 s with music, windowed: the sound plays in step
-            with the show's clock (within 50 ms), the show ends by itself and
-            the page says so; then it plays again
+  show      started at 375 s with music, windowed: the show time each frame
+            was drawn with is the music's position then (within 50 ms), the
+            music never stops, the show ends by itself and the page says so;
+            then it plays again
   damaged   a damaged and a missing data package: the "Error" box with
-            "Failed to init.", nothing thrown uncaught, the page usable after
+            "Failed to init.", nothing thrown uncaught, the page usable after;
+            a host's HTML page in the package's place fails once, and the
+            real package put back plays on the next try
+  gesture   the first start of any sound (play, resume, start, watched from
+            before the page's scripts run) happens inside the OK click or the
+            Return key; a browser that refuses the sound once gets the
+            "Tap to start the music" button, whose click plays the show with
+            its music in step
+  hidden    the page frozen for 8 s during the show (as phones freeze pages
+            not looked at): the show and its music stop and go on together
+            from the same moment, in step
+  context   the WebGL context lost during the show: the music stops, the
+            "Error" box says why, and "Play again" plays a fresh show
+  fullscreen  a browser that refuses fullscreen, and one without it: the show
+            plays filling the page at its aspect, no error
+  phone     a phone's screen (390x844 at 3x, touch), upright and turned: the
+            dialog fits, a tap on OK starts the show, the picture fills the
+            width (upright) or the height (turned) at its aspect
   bench     ?bench prints the per-scene table (prints it; a measure, not a test)
+
+Chromium and its driver are ended by their process ids when the case ends,
+fails, is stopped (SIGTERM) or runs out of its time (VELMORROW_WEB_CASE_LIMIT
+seconds, set below CTest's own limit).
 
 Exits 0 when the case passes, 1 with the reasons when it does not.
 """
@@ -28,10 +50,12 @@ import base64
 import contextlib
 import functools
 import http.server
+import json
 import math
 import os
 import pathlib
 import shutil
+import signal
 import socket
 import subprocess
 import sys
@@ -40,7 +64,7 @@ import threading
 import time
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "scripts"))
-from check_frame import read_png  # noqa: E402
+from check_frame import psnr, read_png  # noqa: E402
 
 from selenium import webdriver  # noqa: E402
 from selenium.webdriver.common.by import By  # noqa: E402
@@ -98,16 +122,64 @@ def free_port():
         return probe.getsockname()[1]
 
 
+def descendants(pid):
+    """The ids of every process below PID, from /proc."""
+    children = {}
+    for entry in pathlib.Path("/proc").iterdir():
+        if entry.name.isdigit():
+            with contextlib.suppress(OSError, ValueError, IndexError):
+                fields = (entry / "stat").read_text().rsplit(")", 1)[1].split()
+                children.setdefault(int(fields[1]), []).append(int(entry.name))
+    found, waiting = [], [pid]
+    while waiting:
+        for child in children.get(waiting.pop(), []):
+            found.append(child)
+            waiting.append(child)
+    return found
+
+
+def running(pid):
+    """True while PID runs (a zombie waiting for its parent does not)."""
+    try:
+        return pathlib.Path(f"/proc/{pid}/stat").read_text().rsplit(")", 1)[1].split()[0] != "Z"
+    except (OSError, IndexError):
+        return False
+
+
+def end_processes(pids):
+    """Ends each of PIDS that still runs: SIGTERM, then SIGKILL after 5 s."""
+    for pid in pids:
+        with contextlib.suppress(ProcessLookupError):
+            os.kill(pid, signal.SIGTERM)
+    deadline = time.monotonic() + 5
+    while time.monotonic() < deadline and any(running(pid) for pid in pids):
+        time.sleep(0.1)
+    for pid in pids:
+        with contextlib.suppress(ProcessLookupError):
+            os.kill(pid, signal.SIGKILL)
+
+
+class Stopped(Exception):
+    """SIGTERM, or the case's own time limit: the browser is ended on the way out."""
+
+
+def stop_on(signum, _frame):
+    raise Stopped(f"stopped by signal {signum}")
+
+
 @contextlib.contextmanager
 def browser():
     """Headless Chromium with WebGL 2 on SwiftShader, a fresh profile, no
-    network of its own; its driver started here and reached at 127.0.0.1."""
+    network of its own; its driver started here and reached at 127.0.0.1.
+    On the way out the driver quits it, and whatever of the driver and its
+    browser still runs is ended by process id."""
     profile = tempfile.mkdtemp(prefix="velmorrow-chromium-")
     port = free_port()
     driver_log = open(os.path.join(profile, "chromedriver.log"), "w")
     service = subprocess.Popen([CHROMEDRIVER, f"--port={port}", f"--allowed-ips={HOST}"],
                                stdout=driver_log, stderr=subprocess.STDOUT)
     driver = None
+    browser_pids = []
     try:
         deadline = time.monotonic() + 30
         while True:
@@ -124,17 +196,21 @@ def browser():
             options.add_argument(flag)
         options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
         driver = webdriver.Remote(command_executor=f"http://{HOST}:{port}", options=options)
+        browser_pids = descendants(service.pid)
         driver.set_script_timeout(60)
         yield driver
     finally:
+        browser_pids = list(dict.fromkeys(browser_pids + descendants(service.pid)))
         if driver is not None:
-            with contextlib.suppress(Exception):
+            try:
                 driver.quit()
-        service.terminate()
-        with contextlib.suppress(subprocess.TimeoutExpired):
-            service.wait(timeout=10)
-        if service.poll() is None:
-            service.kill()
+            except Exception as failure:  # noqa: BLE001 - the PIDs below end it anyway
+                print(f"the driver could not quit Chromium ({failure}); ending it by process id", flush=True)
+        end_processes(browser_pids + [service.pid])
+        service.wait()
+        left = [pid for pid in browser_pids if running(pid)]
+        if left:
+            print(f"Chromium processes left running: {left}", flush=True)
         driver_log.close()
         shutil.rmtree(profile, ignore_errors=True)
 
@@ -364,15 +440,6 @@ def case_skip(driver, base, _program):
 # ---------------------------------------------------------------------------
 # frames
 # ---------------------------------------------------------------------------
-def psnr(first, second):
-    squared = 0
-    count = 0
-    for row_a, row_b in zip(first, second):
-        squared += sum((a - b) * (a - b) for a, b in zip(row_a, row_b))
-        count += len(row_a)
-    return math.inf if squared == 0 else 10 * math.log10(255 * 255 * count / squared)
-
-
 def canvas_png(driver, path):
     data = driver.execute_script("return document.getElementById('velmorrow-canvas').toDataURL('image/png')")
     path.write_bytes(base64.b64decode(data.split(",", 1)[1]))
@@ -421,40 +488,56 @@ def case_frames(driver, base, program):
 # ---------------------------------------------------------------------------
 # show
 # ---------------------------------------------------------------------------
-SAMPLE_SYNC = """
-const v = window.velmorrow, a = v.audio;
-if (!a || a.startedAt === null || v.clock.firstReadAfterSound === null || v.state !== 'show') return null;
-const now = v.clock.now();
-return [a.element.currentTime, a.startSeconds + (now - v.clock.firstReadAfterSound) / 1000, a.element.paused];
-"""
+# The show time the program drew its latest frame with, and the music's
+# position read at that moment: [show, music, music paused].
+DRAWN = "return window.velmorrow.state === 'show' ? window.velmorrow.drawn : null"
+
+
+def music_started(driver):
+    drawn = driver.execute_script(DRAWN)
+    return drawn is not None and drawn[1] is not None
+
+
+def sample_sync(driver, what, seconds=None):
+    """Samples what is seen against what is heard every 0.25 s for SECONDS
+    (or while the show runs); checks each within SYNC_LIMIT with the music
+    playing. Returns the samples."""
+    samples = []
+    deadline = time.monotonic() + seconds if seconds else math.inf
+    while page_state(driver) == "show" and time.monotonic() < deadline:
+        sample = driver.execute_script(DRAWN)
+        if sample is not None and (not samples or sample[0] != samples[-1][0]):
+            samples.append(sample)
+        time.sleep(0.25)
+    heard = [sample for sample in samples if sample[1] is not None]
+    worst = max((abs(music - show) for show, music, _ in heard), default=math.inf)
+    if heard:
+        print(f"{what}: {len(samples)} frames sampled, shown vs heard at most {worst * 1000:.1f} ms apart "
+              f"(show time {samples[0][0]:.2f} to {samples[-1][0]:.2f} s; heard minus shown, ms: "
+              f"{[round((m - s) * 1000) for s, m, _ in heard]})", flush=True)
+    enough = 8 if seconds is None else int(1.5 * seconds)
+    check(len(heard) == len(samples) and len(samples) >= enough,
+          f"{what}: {len(samples)} frames sampled, {len(heard)} with music")
+    stopped = [round(show, 2) for show, _, paused in samples if paused]
+    check(not stopped, f"{what}: the music stood still while the show went on, at show times {stopped}")
+    check(worst <= SYNC_LIMIT, f"{what}: shown and heard {worst * 1000:.1f} ms apart")
+    return samples
 
 
 def play_from_375(driver, base, what):
     if not open_page(driver, base, "?start=375"):
         return
     keys("w", Keys.RETURN)(driver)
-    if not wait_for(driver, lambda d: d.execute_script(SAMPLE_SYNC) is not None, 120, what + ": the sound to start"):
+    if not wait_for(driver, music_started, 120, what + ": the sound to start"):
         return
-    samples = []
-    while page_state(driver) == "show":
-        sample = driver.execute_script(SAMPLE_SYNC)
-        if sample is not None and not sample[2]:
-            samples.append(sample)
-        time.sleep(0.25)
-    check(len(samples) >= 8, f"{what}: only {len(samples)} samples of the sound while the show ran")
-    worst = max((abs(audio - show) for audio, show, _ in samples), default=math.inf)
-    print(f"{what}: {len(samples)} samples, sound vs show clock at most {worst * 1000:.1f} ms apart "
-          f"(show time {samples[0][1]:.2f} to {samples[-1][1]:.2f} s; sound minus clock, ms: "
-          f"{[round((a - b) * 1000) for a, b, _ in samples]})" if samples else f"{what}: no samples",
-          flush=True)
-    check(worst <= SYNC_LIMIT, f"{what}: sound and show clock {worst * 1000:.1f} ms apart")
+    samples = sample_sync(driver, what)
     if not wait_for(driver, lambda d: page_state(d) == "ended", 30, what + ": the show to end"):
         return
     text = driver.execute_script("return document.getElementById('ended-text').textContent")
     check(text == "The show has ended.", f"{what}: the page says {text!r} at the end")
     check(driver.execute_script("const a = window.velmorrow.audio; return !a.element || a.element.paused"),
           f"{what}: the sound still plays")
-    check(samples and samples[-1][1] > 379.0, f"{what}: the show stopped being sampled before 379 s")
+    check(samples and samples[-1][0] > 379.0, f"{what}: the show stopped being sampled before 379 s")
     check(not uncaught(driver), f"{what}: thrown and not caught: {uncaught(driver)!r}")
     check(not driver.execute_script("return window.velmorrow.errors.length"), f"{what}: an error box showed")
 
@@ -527,6 +610,277 @@ def case_damaged(driver, _base, _program, release):
                 # The page is still usable: the setup comes back.
                 driver.find_element(By.ID, "play-again").click()
                 wait_for(driver, lambda d: page_state(d) == "dialog", 30, f"{how}: the dialog to come back")
+        # A host that answers a missing file with its own HTML page (200 OK):
+        # the page fails once, keeps nothing of it, and plays once the real
+        # package is there.
+        how = "a host's HTML page in its place"
+        copy = pathlib.Path(scratch) / "html"
+        shutil.copytree(release, copy)
+        package = copy / "velmorrow-data.bin"
+        package.write_text("<!doctype html><html><body>Not here.</body></html>\n")
+        with serve(copy) as base:
+            if open_page(driver, base):
+                keys("w", "u", Keys.RETURN)(driver)
+                if wait_for(driver, lambda d: d.execute_script(
+                        "return !document.getElementById('error-box').hidden"), 120, f"{how}: the error box"):
+                    text = driver.execute_script("return document.getElementById('error-text').textContent")
+                    check(text == "Failed to init.", f"{how}: the box reads {text!r}")
+                    driver.find_element(By.ID, "error-ok").click()
+                    wait_for(driver, lambda d: page_state(d) == "ended", 30, f"{how}: the page to come to rest")
+                shutil.copy(release / "velmorrow-data.bin", package)
+                driver.find_element(By.ID, "play-again").click()
+                if wait_for(driver, lambda d: page_state(d) == "dialog", 30, f"{how}: the dialog to come back"):
+                    keys("w", "u", Keys.RETURN)(driver)
+                    wait_for(driver, lambda d: d.execute_script("return window.velmorrow.frames") > 10, 120,
+                             f"{how}: the show to play with the real package")
+                    check(not driver.execute_script("return window.velmorrow.errors.length > 1"),
+                          f"{how}: error boxes {driver.execute_script('return window.velmorrow.errors')!r}")
+                check(not uncaught(driver), f"{how}: thrown and not caught: {uncaught(driver)!r}")
+
+
+# ---------------------------------------------------------------------------
+# What browsers do to a page: through the DevTools protocol
+# ---------------------------------------------------------------------------
+def cdp(driver, command, params):
+    """A DevTools protocol command through the driver (chromedriver's
+    goog/cdp/execute, which a remote driver does not name itself)."""
+    driver.command_executor._commands.setdefault("executeCdpCommand", ("POST", "/session/$sessionId/goog/cdp/execute"))
+    return driver.execute("executeCdpCommand", {"cmd": command, "params": params})["value"]
+
+
+def before_page_scripts(driver, source):
+    """Runs SOURCE in every page opened from now on, before its own scripts;
+    returns the id that removes it."""
+    return cdp(driver, "Page.addScriptToEvaluateOnNewDocument", {"source": source})["identifier"]
+
+
+def no_longer(driver, identifier):
+    cdp(driver, "Page.removeScriptToEvaluateOnNewDocument", {"identifier": identifier})
+
+
+# Notes every start of sound (an audio element's play, an audio context's
+# resume, a source node's start) with the event being dispatched at that
+# moment; REFUSE_FIRST makes the first play() fail as a browser that allows
+# no sound there does.
+WATCH_SOUND = """
+window.soundStarts = [];
+(() => {
+  let refuse = %s;
+  const note = (what) => {
+    const e = window.event;
+    window.soundStarts.push({what, event: e ? e.type : null, trusted: e ? e.isTrusted : null});
+  };
+  const play = HTMLMediaElement.prototype.play;
+  HTMLMediaElement.prototype.play = function () {
+    note('play');
+    if (refuse) {
+      refuse = false;
+      return Promise.reject(new DOMException('refused by the test', 'NotAllowedError'));
+    }
+    return play.call(this);
+  };
+  const resume = AudioContext.prototype.resume;
+  AudioContext.prototype.resume = function () { note('resume'); return resume.call(this); };
+  const start = AudioScheduledSourceNode.prototype.start;
+  AudioScheduledSourceNode.prototype.start = function (...args) { note('start'); return start.apply(this, args); };
+})();
+"""
+GESTURES = ("click", "keydown", "touchend")
+
+
+def case_gesture(driver, base, _program):
+    watching = before_page_scripts(driver, WATCH_SOUND % "false")
+    for what, answer in [("the OK click", clicks("Windowed", "OK")), ("Return", keys("w", Keys.RETURN))]:
+        if not open_page(driver, base, "?start=370"):
+            return
+        answer(driver)
+        if not wait_for(driver, music_started, 120, what + ": the music to start"):
+            continue
+        starts = driver.execute_script("return window.soundStarts")
+        first = starts[0] if starts else None
+        check(first is not None and first["event"] in GESTURES and first["trusted"],
+              f"{what}: the first start of sound ran outside the viewer's gesture: {first!r} (all: {starts!r})")
+        sample_sync(driver, what, seconds=3)
+    no_longer(driver, watching)
+
+    # Sound refused at the OK: the page asks for a tap, and the tap plays it.
+    before_page_scripts(driver, WATCH_SOUND % "true")
+    what = "sound refused once"
+    if not open_page(driver, base, "?start=370"):
+        return
+    keys("w", Keys.RETURN)(driver)
+    if not wait_for(driver, lambda d: d.execute_script(
+            "const b = document.getElementById('tap-for-music'); return !b.hidden && b.offsetParent !== null"),
+            120, what + ": the button to start the music"):
+        return
+    label = driver.execute_script("return document.getElementById('tap-for-music').textContent")
+    check(label == "Tap to start the music", f"{what}: the button reads {label!r}")
+    check(page_state(driver) == "show" and not driver.execute_script("return window.velmorrow.errors.length"),
+          f"{what}: the show failed ({page_state(driver)!r}, {driver.execute_script('return window.velmorrow.errors')!r})")
+    driver.find_element(By.ID, "tap-for-music").click()
+    if wait_for(driver, music_started, 60, what + ": the music to start from the tap"):
+        check(driver.execute_script("return document.getElementById('tap-for-music').hidden"),
+              f"{what}: the button stays after the tap")
+        sample_sync(driver, what, seconds=3)
+    check(not uncaught(driver), f"{what}: thrown and not caught: {uncaught(driver)!r}")
+
+
+def case_hidden(driver, base, _program):
+    what = "the page frozen for 8 s"
+    if not open_page(driver, base, "?start=100"):
+        return
+    keys("w", Keys.RETURN)(driver)
+    if not wait_for(driver, music_started, 120, what + ": the music to start"):
+        return
+    sample_sync(driver, what + ", before", seconds=2)
+    before = driver.execute_script(DRAWN)
+    # Freezing hides the page first; unfrozen, it is shown again by making
+    # its tab the one looked at.
+    cdp(driver, "Page.setWebLifecycleState", {"state": "frozen"})
+    time.sleep(8)
+    cdp(driver, "Page.setWebLifecycleState", {"state": "active"})
+    tab = next(target for target in cdp(driver, "Target.getTargets", {})["targetInfos"] if target["type"] == "page")
+    cdp(driver, "Target.activateTarget", {"targetId": tab["targetId"]})
+    cdp(driver, "Emulation.setFocusEmulationEnabled", {"enabled": True})
+    check(wait_for(driver, lambda d: not d.execute_script("return document.hidden"), 10, what + ": shown again"),
+          f"{what}: the test could not show the page again")
+    time.sleep(1)
+    after = driver.execute_script(DRAWN)
+    if not check(before is not None and after is not None, f"{what}: no frame before or after ({before}, {after})"):
+        return
+    print(f"{what}: show time {before[0]:.2f} s before, {after[0]:.2f} s a second after; "
+          f"music at {before[1]:.2f} s and {after[1]:.2f} s", flush=True)
+    check(after[0] - before[0] < 2.5, f"{what}: the show went on while frozen ({before[0]:.2f} to {after[0]:.2f} s)")
+    check(after[1] is not None and 0.2 < after[1] - before[1] < 2.5,
+          f"{what}: the music did not go on from where it stopped ({before[1]} to {after[1]})")
+    sample_sync(driver, what + ", after", seconds=4)
+    check(not uncaught(driver), f"{what}: thrown and not caught: {uncaught(driver)!r}")
+
+
+CONTEXT_LOST_TEXT = "The browser took the show's drawing away (its WebGL context was lost), so the show stopped."
+
+
+def case_context(driver, base, _program):
+    what = "the WebGL context lost"
+    if not open_page(driver, base, "?start=100"):
+        return
+    keys("w", Keys.RETURN)(driver)
+    if not wait_for(driver, music_started, 120, what + ": the music to start"):
+        return
+    driver.execute_script("document.getElementById('velmorrow-canvas').getContext('webgl2')"
+                          ".getExtension('WEBGL_lose_context').loseContext()")
+    if not wait_for(driver, lambda d: d.execute_script("return !document.getElementById('error-box').hidden"),
+                    30, what + ": the error box"):
+        return
+    box = driver.execute_script("return [document.getElementById('error-caption').textContent,"
+                                " document.getElementById('error-text').textContent]")
+    check(box == ["Error", CONTEXT_LOST_TEXT], f"{what}: the box reads {box!r}")
+    check(driver.execute_script("return window.velmorrow.audio.element === null"
+                                " || window.velmorrow.audio.element.paused"), f"{what}: the music plays on")
+    driver.find_element(By.ID, "error-ok").click()
+    if not wait_for(driver, lambda d: page_state(d) == "ended", 30, what + ": the page to come to rest"):
+        return
+    label = driver.execute_script("return document.getElementById('play-again').textContent")
+    check(label == "Play again", f"{what}: the button reads {label!r}")
+    driver.find_element(By.ID, "play-again").click()
+    if wait_for(driver, lambda d: page_state(d) == "dialog", 30, what + ": the dialog to come back"):
+        keys("w", "u", Keys.RETURN)(driver)
+        wait_for(driver, lambda d: d.execute_script("return window.velmorrow.frames") > 10, 120,
+                 what + ": a fresh show to play")
+    check(not uncaught(driver), f"{what}: thrown and not caught: {uncaught(driver)!r}")
+
+
+REFUSE_FULLSCREEN = {
+    "a browser that refuses fullscreen":
+        "Element.prototype.requestFullscreen = function () {"
+        " return Promise.reject(new TypeError('refused by the test')); };",
+    "a browser without fullscreen for a canvas": "delete Element.prototype.requestFullscreen;",
+}
+
+# The stage and the canvas as the viewer sees them, in CSS pixels.
+SHOWN = """
+const s = document.getElementById('stage').getBoundingClientRect();
+const c = document.getElementById('velmorrow-canvas').getBoundingClientRect();
+return {stage: [s.left, s.top, s.width, s.height], canvas: [c.left, c.top, c.width, c.height],
+        view: [window.innerWidth, window.innerHeight], pixels: [c.width && document.getElementById('velmorrow-canvas').width,
+        document.getElementById('velmorrow-canvas').height], fullscreen: window.velmorrow.fullscreen};
+"""
+
+
+def check_fills_view(driver, what):
+    """The canvas inside the view at the show's aspect, filling its width or
+    its height, centred, on a stage that covers the view."""
+    shown = driver.execute_script(SHOWN)
+    left, top, width, height = shown["canvas"]
+    view_w, view_h = shown["view"]
+    pixels_w, pixels_h = shown["pixels"]
+    check(abs(width / height - pixels_w / pixels_h) < 0.01, f"{what}: shown at {width}x{height}, not the show's aspect")
+    check(left >= -0.5 and top >= -0.5 and left + width <= view_w + 0.5 and top + height <= view_h + 0.5,
+          f"{what}: the picture {shown['canvas']} runs out of the {view_w}x{view_h} view")
+    check(abs(width - view_w) <= 1 or abs(height - view_h) <= 1,
+          f"{what}: the picture {width}x{height} fills neither the width nor the height of {view_w}x{view_h}")
+    check(abs(left + width / 2 - view_w / 2) <= 1 and abs(top + height / 2 - view_h / 2) <= 1,
+          f"{what}: the picture {shown['canvas']} is not centred in {view_w}x{view_h}")
+    return shown
+
+
+def case_fullscreen(driver, base, _program):
+    for what, source in REFUSE_FULLSCREEN.items():
+        refusing = before_page_scripts(driver, source)
+        if open_page(driver, base):
+            keys("u", Keys.RETURN)(driver)  # fullscreen, silent
+            if wait_for(driver, lambda d: d.execute_script("return window.velmorrow.frames") > 10, 120,
+                        what + ": the show to play"):
+                check(page_state(driver) == "show", f"{what}: page state {page_state(driver)!r}")
+                check(not driver.execute_script("return window.velmorrow.errors.length"),
+                      f"{what}: error boxes {driver.execute_script('return window.velmorrow.errors')!r}")
+                shown = check_fills_view(driver, what)
+                check(shown["fullscreen"] == "page", f"{what}: fullscreen {shown['fullscreen']!r}, not the page")
+                check(shown["stage"] == [0, 0] + shown["view"], f"{what}: the stage {shown['stage']} does not "
+                      f"cover the {shown['view']} view")
+                keys(Keys.ESCAPE)(driver)
+                wait_for(driver, lambda d: page_state(d) == "ended", 30, what + ": Escape to end the show")
+            check(not uncaught(driver), f"{what}: thrown and not caught: {uncaught(driver)!r}")
+        no_longer(driver, refusing)
+
+
+def tap(driver, element):
+    """A touch on ELEMENT's centre, as a finger gives it."""
+    box = driver.execute_script("const r = arguments[0].getBoundingClientRect();"
+                                "return [r.left + r.width / 2, r.top + r.height / 2]", element)
+    point = [{"x": box[0], "y": box[1]}]
+    cdp(driver, "Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": point})
+    cdp(driver, "Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+
+
+def case_phone(driver, base, _program):
+    cdp(driver, "Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
+    for what, (width, height) in [("upright", (390, 844)), ("turned", (844, 390))]:
+        cdp(driver, "Emulation.setDeviceMetricsOverride", {
+            "width": width, "height": height, "deviceScaleFactor": 3, "mobile": True,
+            "screenWidth": width, "screenHeight": height})
+        what = f"a phone {what} ({width}x{height})"
+        if not open_page(driver, base):
+            continue
+        form = driver.execute_script(
+            "const r = document.querySelector('form.dialog').getBoundingClientRect();"
+            "return [r.left, r.top, r.right, r.bottom]")
+        check(form[0] >= 0 and form[2] <= width, f"{what}: the dialog {form} is wider than the screen")
+        ok = driver.execute_script(
+            "return Array.from(document.querySelectorAll('form.dialog button')).find(b => b.textContent.trim() === 'OK')")
+        tap(driver, ok)
+        if wait_for(driver, lambda d: d.execute_script("return window.velmorrow.frames") > 10, 120,
+                    what + ": a tap on OK to start the show"):
+            shown = check_fills_view(driver, what)
+            left, top, shown_w, shown_h = shown["canvas"]
+            if width < height:
+                check(abs(shown_w - width) <= 1, f"{what}: the picture is {shown_w} wide, not the screen's {width}")
+            else:
+                check(abs(shown_h - height) <= 1, f"{what}: the picture is {shown_h} high, not the screen's {height}")
+            check(not driver.execute_script("return window.velmorrow.errors.length"),
+                  f"{what}: error boxes {driver.execute_script('return window.velmorrow.errors')!r}")
+        check(not uncaught(driver), f"{what}: thrown and not caught: {uncaught(driver)!r}")
+    cdp(driver, "Emulation.clearDeviceMetricsOverride", {})
 
 
 # ---------------------------------------------------------------------------
@@ -548,19 +902,26 @@ def main():
         return 2
     case, release, program = sys.argv[1], pathlib.Path(sys.argv[2]), sys.argv[3]
     cases = {"dialog": case_dialog, "skip": case_skip, "frames": case_frames, "show": case_show,
-             "bench": case_bench}
+             "gesture": case_gesture, "hidden": case_hidden, "context": case_context,
+             "fullscreen": case_fullscreen, "phone": case_phone, "bench": case_bench}
     if case not in cases and case != "damaged":
         print(f"unknown case {case}", file=sys.stderr)
         return 2
     if not (release / "index.html").is_file():
         print(f"no release at {release}: scripts/web.sh makes it", file=sys.stderr)
         return 1
-    with browser() as driver:
-        if case == "damaged":
-            case_damaged(driver, None, program, release)
-        else:
-            with serve(release) as base:
-                cases[case](driver, base, program)
+    signal.signal(signal.SIGTERM, stop_on)
+    signal.signal(signal.SIGALRM, stop_on)
+    signal.alarm(int(os.environ.get("VELMORROW_WEB_CASE_LIMIT", "0")))
+    try:
+        with browser() as driver:
+            if case == "damaged":
+                case_damaged(driver, None, program, release)
+            else:
+                with serve(release) as base:
+                    cases[case](driver, base, program)
+    except Stopped as stop:
+        fail(f"{case}: {stop}; the browser was ended")
     if failures:
         print(f"{len(failures)} check(s) failed", file=sys.stderr)
         return 1

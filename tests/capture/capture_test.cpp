@@ -205,7 +205,9 @@ class RenderStop : public testing::TestWithParam<StopCase> {};
 
 TEST_P(RenderStop, FinishesAPlayableShorterVideoAndExitsWith128PlusTheSignal) {
     const StopCase& stop = GetParam();
-    const std::string file = testfiles::scratchPath(std::string(stop.name) + ".mp4");
+    const testfiles::ScratchDir scratch("velmorrow-render-stop");
+    ASSERT_FALSE(scratch.path().empty());
+    const std::string file = (scratch.path() / (std::string(stop.name) + ".mp4")).string();
     int errPipe[2];
     ASSERT_EQ(pipe(errPipe), 0);
     const pid_t pid = fork();
@@ -233,7 +235,12 @@ TEST_P(RenderStop, FinishesAPlayableShorterVideoAndExitsWith128PlusTheSignal) {
     waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFEXITED(status)) << err;
     EXPECT_EQ(WEXITSTATUS(status), 128 + stop.signal) << err;
-    EXPECT_FALSE(fs::exists(file + ".partial"));
+    // The video and nothing else: no temporary file, no core file.
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(scratch.path())) {
+        names.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, std::vector<std::string>{std::string(stop.name) + ".mp4"});
 
     const probe::Video video = probe::readVideo(file, false, true);
     ASSERT_TRUE(video.ok) << video.error;
@@ -250,7 +257,7 @@ TEST_P(RenderStop, FinishesAPlayableShorterVideoAndExitsWith128PlusTheSignal) {
     EXPECT_NEAR(sound->duration, picture->duration, 1.0 / 30.0);
 }
 
-const StopCase kStops[] = {{"interrupt", SIGINT}, {"terminate", SIGTERM}, {"hang_up", SIGHUP}};
+const StopCase kStops[] = {{"interrupt", SIGINT}, {"terminate", SIGTERM}, {"hang_up", SIGHUP}, {"quit", SIGQUIT}};
 
 INSTANTIATE_TEST_SUITE_P(Signals, RenderStop, testing::ValuesIn(kStops),
                          [](const testing::TestParamInfo<StopCase>& param) { return param.param.name; });

@@ -1,26 +1,20 @@
-// Files replaced whole: written under a temporary name beside their target and
-// renamed over it once complete, so a failed write leaves the earlier file as
-// it was.
+// Files replaced whole: written under a temporary name of their own beside
+// their target (platform/replacement_file.h) and renamed over it once
+// complete and on disk, so a failed write leaves the earlier file as it was
+// and two runs writing the same target never share a temporary file.
 #pragma once
 
 #include <filesystem>
 #include <string>
 #include <string_view>
 
-// The name a file is written under before it replaces `target`: in the same
-// folder, so the final rename never crosses file systems.
-std::filesystem::path replacementPath(const std::filesystem::path& target);
-
-// Writes `bytes` to `target` through its replacement path. On failure returns
+// Writes `bytes` to `target` through a replacement file. On failure returns
 // false with the reason in `error`, removes the temporary file and leaves
-// `target` as it was.
+// `target` as it was. A target that is a symbolic link is replaced by the
+// file; what it pointed to stays as it was.
 bool replaceFileWith(const std::filesystem::path& target, std::string_view bytes, std::string& error);
 
-// Renames `from` to `target`, replacing a file there. False with the reason in
-// `error`, and `from` is left where it was.
-bool moveIntoPlace(const std::filesystem::path& from, const std::filesystem::path& target, std::string& error);
-
-// Whether a replacement for `target` can be made: it is no folder, and the
+// Whether a replacement for `target` can be made: it is no folder, and a
 // temporary file can be created in its folder (it is removed again). False
 // with the reason in `error`.
 bool canReplaceFile(const std::filesystem::path& target, std::string& error);

@@ -4,6 +4,7 @@
 #include "app/timeline.h"
 #include "core/replace_file.h"
 #include "core/utf8_path.h"
+#include "platform/end_request.h"
 
 #include <GL/gl.h>
 
@@ -171,11 +172,15 @@ int runBench(const CommandLine& options) {
         if (scene != nullptr) {
             frames.push_back(BenchFrame{t, scene->number, ms});
         }
-        if (running == 0) {
+        if (running == 0 || platform::endRequested()) {
             break;
         }
     }
     closeOffscreen();
+    // Asked to end: no table, and an earlier report stays as it was.
+    if (platform::endRequested()) {
+        return 1;
+    }
     if (frames.empty()) {
         std::fprintf(stderr, "velmorrow: --from %g --to %g holds no frame of a scene (the last one ends at %g s)\n",
                      static_cast<double>(options.from), static_cast<double>(options.to),

@@ -4,6 +4,7 @@
 #include "app/timeline.h"
 #include "core/png_file.h"
 #include "platform/child_process.h"
+#include "platform/end_request.h"
 
 #include <cstdio>
 
@@ -83,11 +84,17 @@ int runGallery(const CommandLine& options) {
     }
     std::vector<std::vector<uint8_t>> frames(kGalleryFrames);
     for (int k = 0; k < kGalleryFrames; ++k) {
+        if (platform::endRequested()) {
+            return 1;  // asked to end: the earlier sheet stays
+        }
         if (!renderInChild(options, kFrames[k].time, frames[k])) {
             std::fprintf(stderr, "velmorrow: the frame at %.1f s could not be rendered\n", kFrames[k].time);
             return 1;
         }
     }
     const GallerySheet sheet = composeGallery(frames, options.width, options.height);
+    if (platform::endRequested()) {
+        return 1;
+    }
     return writePngRgb(options.file, sheet.width, sheet.height, sheet.rgb) ? 0 : 1;
 }

@@ -6,8 +6,14 @@
 #include "offline/gallery.h"
 #include "offline/inspect.h"
 #include "offline/shots.h"
+#include "platform/end_request.h"
 
-int runOfflineMode(const CommandLine& options) {
+namespace {
+
+// The modes that write one file at their end: stopped by Ctrl+C, kill or a
+// closed terminal, they write nothing, leave an earlier file as it was and
+// exit with 128 + the signal's number, whatever step they stopped at.
+int runWriterMode(const CommandLine& options) {
     switch (options.mode) {
     case RunMode::Shot:
         return options.shots.size() == 1 && options.showDirectories.empty()
@@ -15,10 +21,27 @@ int runOfflineMode(const CommandLine& options) {
                    : runShotsInTurn(options);
     case RunMode::Bench:
         return runBench(options);
-    case RunMode::Inspect:
-        return runInspect(options.file);
     case RunMode::Gallery:
         return runGallery(options);
+    default:
+        return 2;
+    }
+}
+
+}  // namespace
+
+int runOfflineMode(const CommandLine& options) {
+    // From the start: a request during the long load stops it there.
+    platform::catchEndRequests();
+    switch (options.mode) {
+    case RunMode::Shot:
+    case RunMode::Bench:
+    case RunMode::Gallery: {
+        const int status = runWriterMode(options);
+        return platform::endRequested() ? platform::endRequestExitStatus() : status;
+    }
+    case RunMode::Inspect:
+        return runInspect(options.file);
     case RunMode::Render:
         return runRender(options);
     case RunMode::Join:

@@ -6,6 +6,7 @@
 #include "app/timeline.h"
 #include "render/view.h"
 #include "platform/clock.h"
+#include "platform/end_request.h"
 #include "platform/message_box.h"
 #include "platform/video.h"
 
@@ -57,6 +58,9 @@ bool loadOffscreenShow() {
         // What the steps before the failing one made goes now: a process
         // that starts up again (shots in turn) would otherwise lose it.
         freeDemo();
+        if (platform::endRequested()) {
+            return false;  // stopped on request: nothing failed
+        }
         reportMissingShowData();
         report("Failed to init.");
         return false;

@@ -3,6 +3,7 @@
 #include "offline/offscreen.h"
 #include "core/png_file.h"
 #include "core/utf8_path.h"
+#include "platform/end_request.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -19,6 +20,10 @@ int runShot(float time, const std::string& file, const CommandLine& options) {
     if (!renderShot(time, options.width, options.height, options.fps, pixels)) {
         return kExitFailure;
     }
+    // Asked to end while it rendered: the earlier file stays.
+    if (platform::endRequested()) {
+        return kExitFailure;
+    }
     return writePngRgb(file, options.width, options.height, pixels) ? 0 : kExitFailure;
 }
 
@@ -28,11 +33,17 @@ int runShotsInTurn(const CommandLine& options) {
     int worst = 0;
     int number = 0;
     for (const std::string& directory : directories) {
+        if (platform::endRequested()) {
+            break;
+        }
         std::error_code error;
         if (!directory.empty()) {
             std::filesystem::current_path(pathFromUtf8(directory), error);
         }
         for (const CommandLine::Shot& shot : options.shots) {
+            if (platform::endRequested()) {
+                break;
+            }
             ++number;
             std::fprintf(stderr, "velmorrow: shot %d at %g s%s%s\n", number, shot.time,
                          directory.empty() ? "" : " in ", directory.c_str());

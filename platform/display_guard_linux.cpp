@@ -34,8 +34,12 @@ constexpr char kModeRestored = 'd';
 // longer than this is given up (the show goes on without it).
 constexpr int kReadyTimeoutMs = 2000;
 
+// The guard's end of the link in the guard: above stdin, stdout and stderr,
+// so nothing the program or a library writes there reaches the guard.
+constexpr int kGuardLinkDescriptor = 3;
+
 pid_t guardProcess = -1;
-int guardLink = -1;  // the program's end of the link; the guard's is its stdin
+int guardLink = -1;  // the program's end of the link, never 0, 1 or 2
 
 // Sends one byte; false when the other end is gone (no SIGPIPE for that).
 bool sendByte(int fd, char byte) {
@@ -94,8 +98,18 @@ void reapGuard() {
     guardProcess = -1;
 }
 
+// Moves a descriptor to `lowest` or above (close-on-exec); -1 on failure.
+int moveAtLeastTo(int fd, int lowest) {
+    if (fd < 0 || fd >= lowest) {
+        return fd;
+    }
+    const int moved = fcntl(fd, F_DUPFD_CLOEXEC, lowest);
+    close(fd);
+    return moved;
+}
+
 // Starts this program again as the guard: the link's other end as its
-// stdin, in a process group of its own (Ctrl+C at the terminal reaches the
+// descriptor 3, in a process group of its own (Ctrl+C at the terminal reaches the
 // show, which restores the mode and dismisses the guard), with the default
 // signal dispositions. False when it could not start.
 bool spawnGuard(int guardEnd, pid_t& process) {
@@ -103,7 +117,7 @@ bool spawnGuard(int guardEnd, pid_t& process) {
     posix_spawnattr_t attributes;
     posix_spawn_file_actions_init(&actions);
     posix_spawnattr_init(&attributes);
-    posix_spawn_file_actions_adddup2(&actions, guardEnd, STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, guardEnd, kGuardLinkDescriptor);
     sigset_t signals;
     sigemptyset(&signals);
     posix_spawnattr_setsigmask(&attributes, &signals);
@@ -135,11 +149,17 @@ void startDisplayGuard() {
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, link) != 0) {
         return;
     }
-    if (link[1] == STDIN_FILENO) {
-        // With stdin closed the end would land on itself and stay close-on-exec.
-        const int moved = fcntl(link[1], F_DUPFD_CLOEXEC, 3);
-        close(link[1]);
-        link[1] = moved;
+    // Started with stderr closed, the program's end could be descriptor 2,
+    // and its first message would reach the guard. The guard's end goes
+    // above 3, so that its move to 3 in the guard is a real one (a
+    // descriptor moved onto itself would stay close-on-exec).
+    link[0] = moveAtLeastTo(link[0], 3);
+    link[1] = moveAtLeastTo(link[1], kGuardLinkDescriptor + 1);
+    if (link[0] < 0) {
+        if (link[1] >= 0) {
+            close(link[1]);
+        }
+        return;
     }
     pid_t process = -1;
     const bool spawned = link[1] >= 0 && spawnGuard(link[1], process);
@@ -169,16 +189,20 @@ void dismissDisplayGuard() {
 int runDisplayGuard() {
     // Started from /proc/self/exe, the process would be listed as "exe".
     prctl(PR_SET_NAME, "velmorrow-guard");
-    // Nothing of the program's is held here: its X connection must close
-    // when it dies, whatever this process does.
-    closefrom(3);
+    // Nothing of the program's is held here but the link: its X connection
+    // must close when it dies, whatever this process does.
+    closefrom(kGuardLinkDescriptor + 1);
     DesktopLayout desktop;
-    if (!readDesktopLayout(desktop) || !sendByte(STDIN_FILENO, kGuardReady)) {
+    if (!readDesktopLayout(desktop) || !sendByte(kGuardLinkDescriptor, kGuardReady)) {
         return 1;
     }
+    // Only the program's word that it put the mode back dismisses the guard,
+    // and only the end of the link restores: any other byte is ignored.
     char message = 0;
-    if (receiveByte(STDIN_FILENO, message) && message == kModeRestored) {
-        return 0;
+    while (receiveByte(kGuardLinkDescriptor, message)) {
+        if (message == kModeRestored) {
+            return 0;
+        }
     }
     // The program's end closed without a word: it was killed or crashed.
     if (!restoreDesktopLayout(desktop)) {

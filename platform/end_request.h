@@ -8,13 +8,20 @@
 namespace platform {
 
 // From now on the signals that ask a program to end only raise the flag; a
-// second one ends the program at once (for a program that no longer reads
-// the flag). Crash signals keep their default action. The handler does
-// nothing but set the flag: no allocation, no I/O, no library call.
+// second one, of any of them, ends the program at once through its default
+// action (for a program that no longer reads the flag). A signal the program
+// was started with ignored (nohup, a script's background job) stays ignored.
+// Crash signals keep their default action. The handler does nothing but set
+// the flag and reset the dispositions: no allocation, no I/O.
 void catchEndRequests();
 
 // True once an end was requested.
 bool endRequested();
+
+// 128 + the number of the signal that asked to end, as a shell reports a
+// process a signal ended: the exit status of a run that stops early on a
+// request and exits by itself. Meaningful once endRequested().
+int endRequestExitStatus();
 
 // Ends the process as the request asked it to end (the signal's own default
 // action, so the caller sees the usual status), once the program has put

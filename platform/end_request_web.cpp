@@ -11,6 +11,10 @@ bool endRequested() {
     return false;
 }
 
+int endRequestExitStatus() {
+    return 128;
+}
+
 void endAsRequested() {}
 
 }  // namespace platform

@@ -69,13 +69,23 @@ bool displayShows(int width, int height) {
            current.h == height;
 }
 
+// Takes the window out of fullscreen, which gives the desktop its display
+// mode back; true when that worked (or there is no window).
+bool leaveFullscreen() {
+    return !window || SDL_SetWindowFullscreen(window, 0) == 0;
+}
+
 // Gives up a window whose display mode did not take: the desktop's mode back
-// first, then no window is left, and no guard.
+// first, then no window is left, and no guard once the mode is back (else
+// the guard puts it back when the program ends).
 void abandonWindow() {
+    const bool modeBack = leaveFullscreen();
     restoreDisplayMode();
     SDL_DestroyWindow(window);
     window = nullptr;
-    dismissDisplayGuard();
+    if (modeBack) {
+        dismissDisplayGuard();
+    }
 }
 
 }  // namespace
@@ -250,9 +260,13 @@ bool pollEvent(Event& event) {
 
 void restoreDisplayMode() {
     if (displayModeChanged && window) {
-        SDL_SetWindowFullscreen(window, 0);
+        const bool modeBack = leaveFullscreen();
         SDL_MinimizeWindow(window);
-        dismissDisplayGuard();
+        // The guard stays while the mode change back failed: it puts the
+        // desktop's mode back when the program ends.
+        if (modeBack) {
+            dismissDisplayGuard();
+        }
     }
     displayModeChanged = false;
     if (cursorHidden && videoStarted) {

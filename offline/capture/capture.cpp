@@ -7,7 +7,9 @@
 #include "offline/offscreen.h"
 #include "offline/capture/soundtrack_reader.h"
 #include "app/timeline.h"
-#include "core/replace_file.h"
+#include "core/utf8_path.h"
+#include "platform/end_request.h"
+#include "platform/replacement_file.h"
 #include "platform/video.h"
 
 #include <GL/gl.h>
@@ -20,7 +22,6 @@ extern "C" {
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <csignal>
 #include <cstdio>
 #include <thread>
 #include <vector>
@@ -42,19 +43,6 @@ constexpr size_t kQueuedFrames = 8;
 // second core while a stretch renders cheaply.
 constexpr const char* kX264Preset = "superfast";
 constexpr int kX264Threads = 0;
-
-// The signals that end a capture early with a shorter, complete video:
-// Ctrl+C, kill's default and a closed terminal.
-constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
-constexpr size_t kStopSignalCount = sizeof kStopSignals / sizeof kStopSignals[0];
-
-// The stop signal that came, 0 for none.
-volatile std::sig_atomic_t stopSignal = 0;
-
-// Only notes the signal: the render loop reads it between frames.
-void onStopSignal(int signalNumber) {
-    stopSignal = signalNumber;
-}
 
 // CPU time of the whole process so far (every thread: ours, the GL
 // rasteriser's and the encoder's), in seconds.
@@ -119,35 +107,6 @@ private:
     Clock::time_point last_;
 };
 
-// The stop signals set a flag the render loop reads, for as long as this
-// lives; the handlers they had before come back after.
-class StopSignals {
-public:
-    StopSignals() {
-        stopSignal = 0;
-        struct sigaction action {};
-        action.sa_handler = onStopSignal;
-        sigemptyset(&action.sa_mask);
-        for (size_t i = 0; i < kStopSignalCount; ++i) {
-            sigaction(kStopSignals[i], &action, &previous_[i]);
-        }
-    }
-    ~StopSignals() {
-        for (size_t i = 0; i < kStopSignalCount; ++i) {
-            sigaction(kStopSignals[i], &previous_[i], nullptr);
-        }
-    }
-    StopSignals(const StopSignals&) = delete;
-    StopSignals& operator=(const StopSignals&) = delete;
-
-    bool raised() const { return stopSignal != 0; }
-    // 128 + the signal's number, as a shell reports a process it ended.
-    int exitStatus() const { return 128 + stopSignal; }
-
-private:
-    struct sigaction previous_[kStopSignalCount] {};
-};
-
 void complain(const std::string& target, const std::string& reason) {
     std::fprintf(stderr, "velmorrow: %s: %s\n", target.c_str(), reason.c_str());
 }
@@ -175,10 +134,6 @@ long captureFrameCount(float from, float to, int fpsNum, int fpsDen) {
         ++count;
     }
     return count;
-}
-
-std::string capturePartialPath(const std::string& target) {
-    return target + ".partial";
 }
 
 bool videoCaptureAvailable() {
@@ -213,7 +168,6 @@ SegmentTag segmentTagFor(const CommandLine& options, const CaptureFormat& format
 
 int runRender(const CommandLine& options) {
     const std::string& target = options.file;
-    const std::string partial = capturePartialPath(target);
     CaptureFormat format = captureFormat(options);
     const long captureFrames = captureFrameCount(options.from, options.to, format.fpsNum, format.fpsDen);
     // A segment (--frames) is frames first..last of the capture, by index, so
@@ -246,25 +200,30 @@ int runRender(const CommandLine& options) {
     if (!openOffscreen(options.width, options.height)) {
         return 1;
     }
-    // Armed after the video layer has set its own handlers and before the file
-    // exists, so no stop signal can leave a half-written file behind.
-    StopSignals stop;
-    std::unique_ptr<CaptureEncoder> encoder = openMp4Encoder(partial, format, soundtrack, error);
+    // The video is written under a name of its own beside the target (no
+    // other run shares it) and removed again unless it takes the target's
+    // place or is kept. End requests were caught from the start (see
+    // runOfflineMode): one during the load stops the capture there.
+    platform::ReplacementFile video;
+    if (!video.create(pathFromUtf8(target), error)) {
+        closeOffscreen();
+        complain(target, error);
+        return 1;
+    }
+    std::unique_ptr<CaptureEncoder> encoder = openMp4Encoder(video.path().u8string(), format, soundtrack, error);
     if (!encoder) {
         closeOffscreen();
-        std::remove(partial.c_str());
         complain(target, error);
         return 1;
     }
     auto abandon = [&](int status) {
         encoder.reset();
-        std::remove(partial.c_str());
         return status;
     };
 
     if (!loadOffscreenShow()) {
         closeOffscreen();
-        return abandon(1);
+        return abandon(platform::endRequested() ? platform::endRequestExitStatus() : 1);
     }
 
     // The encoder thread takes frames as the renderer delivers them.
@@ -289,7 +248,7 @@ int runRender(const CommandLine& options) {
     const Clock::time_point started = Clock::now();
     const double cpuAtStart = processCpuSeconds();
     replayStateBefore(captureFrameTime(options.from, format.fpsNum, format.fpsDen, first), options.fps);
-    for (; rendered < total && !stop.raised(); ++rendered) {
+    for (; rendered < total && !platform::endRequested(); ++rendered) {
         const float t = captureFrameTime(options.from, format.fpsNum, format.fpsDen, first + rendered);
         const Clock::time_point frameStart = Clock::now();
         renderFrameAt(t);
@@ -316,7 +275,7 @@ int runRender(const CommandLine& options) {
     }
     // A segment is whole or not there: the join takes no shorter one.
     if (done == 0 || (segment && done < total)) {
-        return abandon(stop.raised() ? stop.exitStatus() : 1);
+        return abandon(platform::endRequested() ? platform::endRequestExitStatus() : 1);
     }
     if (!encoder->finish()) {
         complain(target, encoder->error());
@@ -328,8 +287,10 @@ int runRender(const CommandLine& options) {
     encoder.reset();
     // The finished video is kept where it is when it cannot take the target's
     // place: hours of rendering are not thrown away for a name.
-    if (!moveIntoPlace(partial, target, error)) {
-        complain(target, "cannot rename the finished video into place (" + error + "); it is kept as " + partial);
+    if (!video.commit(error)) {
+        video.keep();
+        complain(target, "cannot rename the finished video into place (" + error + "); it is kept as " +
+                             video.path().u8string());
         return 1;
     }
     const double perFrame = 1.0 / static_cast<double>(done);
@@ -339,5 +300,5 @@ int runRender(const CommandLine& options) {
                  target.c_str(), done, wallMs / 1000.0, static_cast<double>(done) * 1000.0 / wallMs,
                  renderMs * perFrame, readBackMs * perFrame, times.colourConversionMs * perFrame,
                  times.videoEncodeMs * perFrame, times.audioMs * perFrame, cpuSeconds, cpuSeconds * 1000.0 * perFrame);
-    return stop.raised() ? stop.exitStatus() : 0;
+    return platform::endRequested() ? platform::endRequestExitStatus() : 0;
 }

@@ -25,13 +25,12 @@ CaptureFormat captureFormat(const CommandLine& options);
 // it is.
 SegmentTag segmentTagFor(const CommandLine& options, const CaptureFormat& format, long first, long last);
 
-// The file a capture writes before renaming it to `target`.
-std::string capturePartialPath(const std::string& target);
-
-// Runs the capture; returns 0, 1 on failure (nothing left at the target, but
-// a finished video that could not be renamed stays at its partial path), or
-// 128 + the signal's number after SIGINT, SIGTERM or SIGHUP (a shorter video
-// at the target).
+// Runs the capture into a file of its own beside the target (TARGET.XXXXXX.partial),
+// renamed over the target once complete and on disk; returns 0, 1 on failure
+// (nothing left at the target, but a finished video that could not be
+// renamed stays under its temporary name), or 128 + the signal's number
+// after SIGINT, SIGTERM, SIGHUP or SIGQUIT (a shorter video at the target;
+// during the load: nothing).
 int runRender(const CommandLine& options);
 
 // --join: the segments of one capture (the same options as theirs) put

@@ -6,7 +6,8 @@
 
 #include "offline/capture/sound_track.h"
 #include "offline/capture/soundtrack_reader.h"
-#include "core/replace_file.h"
+#include "core/utf8_path.h"
+#include "platform/replacement_file.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -327,14 +328,21 @@ int runJoin(const CommandLine& options) {
         std::fprintf(stderr, "velmorrow: %s\n", error.c_str());
         return 1;
     }
-    const std::string partial = capturePartialPath(target);
-    if (!writeJoined(partial, segments, capture, soundtrack, error)) {
-        std::remove(partial.c_str());
+    // Written under a name of its own beside the target, removed again unless
+    // it takes the target's place.
+    platform::ReplacementFile joined;
+    if (!joined.create(pathFromUtf8(target), error)) {
         complain(target, error);
         return 1;
     }
-    if (!moveIntoPlace(partial, target, error)) {
-        complain(target, "cannot rename the joined video into place (" + error + "); it is kept as " + partial);
+    if (!writeJoined(joined.path().u8string(), segments, capture, soundtrack, error)) {
+        complain(target, error);
+        return 1;
+    }
+    if (!joined.commit(error)) {
+        joined.keep();
+        complain(target, "cannot rename the joined video into place (" + error + "); it is kept as " +
+                             joined.path().u8string());
         return 1;
     }
     std::fprintf(stderr, "velmorrow: wrote %s: %ld frames from %zu segments\n", target.c_str(), total,

@@ -35,7 +35,8 @@ std::string timeArg(double t) {
 
 // The frame --shot renders at show time t.
 probe::Picture shotAt(double t, int width, int height) {
-    const std::string file = testfiles::scratchPath("shot.png");
+    const testfiles::ScratchDir scratch("velmorrow-capture-shot");
+    const std::string file = (scratch.path() / "shot.png").string();
     const ProgramRun run = runProgram({"--shot", timeArg(t), file, "--size", std::to_string(width) + "x" + std::to_string(height)});
     if (run.status != 0) return {};
     return probe::readPng(file);
@@ -56,7 +57,8 @@ constexpr int kFps = 10;
 constexpr int kWidth = 320, kHeight = 240;
 
 TEST(Render, ShortStretchHasOneH264AndOneAacStreamWithTheExpectedFramesAndDurations) {
-    const std::string file = testfiles::scratchPath("short.mp4");
+    const testfiles::ScratchDir scratch("velmorrow-capture-short");
+    const std::string file = (scratch.path() / "short.mp4").string();
     const ProgramRun run = runProgram({"--render", file, "--size", "320x240", "--fps", "10", "--from", timeArg(kFrom), "--to",
                                 timeArg(kTo), "--crf", "4"});
     ASSERT_EQ(run.status, 0) << run.err;
@@ -100,7 +102,8 @@ TEST(Render, ShortStretchHasOneH264AndOneAacStreamWithTheExpectedFramesAndDurati
 
 TEST(Render, SoundStartsAtTheFirstFrameTimeAndMatchesTheSoundtrack) {
     constexpr double kStart = 100.0;
-    const std::string file = testfiles::scratchPath("sound.mp4");
+    const testfiles::ScratchDir scratch("velmorrow-capture-sound");
+    const std::string file = (scratch.path() / "sound.mp4").string();
     const ProgramRun run = runProgram({"--render", file, "--size", "64x48", "--fps", "10", "--from", timeArg(kStart), "--to",
                                 timeArg(kStart + 1.5)});
     ASSERT_EQ(run.status, 0) << run.err;
@@ -142,7 +145,8 @@ class RenderFailure : public testing::TestWithParam<FailureCase> {};
 
 TEST_P(RenderFailure, SaysWhyExitsAndLeavesNoFile) {
     const FailureCase& c = GetParam();
-    const fs::path scratch = testfiles::scratchPath("failure");
+    const testfiles::ScratchDir scratchDir("velmorrow-capture-failure");
+    const fs::path& scratch = scratchDir.path();
     fs::create_directories(scratch / "out");
     std::string directory = VELMORROW_SHOW_DIR;
     if (std::string(c.showDirectory) != "show") {
@@ -205,7 +209,9 @@ class RenderStop : public testing::TestWithParam<StopCase> {};
 
 TEST_P(RenderStop, FinishesAPlayableShorterVideoAndExitsWith128PlusTheSignal) {
     const StopCase& stop = GetParam();
-    const std::string file = testfiles::scratchPath(std::string(stop.name) + ".mp4");
+    const testfiles::ScratchDir scratch("velmorrow-render-stop");
+    ASSERT_FALSE(scratch.path().empty());
+    const std::string file = (scratch.path() / (std::string(stop.name) + ".mp4")).string();
     int errPipe[2];
     ASSERT_EQ(pipe(errPipe), 0);
     const pid_t pid = fork();
@@ -233,7 +239,12 @@ TEST_P(RenderStop, FinishesAPlayableShorterVideoAndExitsWith128PlusTheSignal) {
     waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFEXITED(status)) << err;
     EXPECT_EQ(WEXITSTATUS(status), 128 + stop.signal) << err;
-    EXPECT_FALSE(fs::exists(file + ".partial"));
+    // The video and nothing else: no temporary file, no core file.
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(scratch.path())) {
+        names.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, std::vector<std::string>{std::string(stop.name) + ".mp4"});
 
     const probe::Video video = probe::readVideo(file, false, true);
     ASSERT_TRUE(video.ok) << video.error;
@@ -250,7 +261,7 @@ TEST_P(RenderStop, FinishesAPlayableShorterVideoAndExitsWith128PlusTheSignal) {
     EXPECT_NEAR(sound->duration, picture->duration, 1.0 / 30.0);
 }
 
-const StopCase kStops[] = {{"interrupt", SIGINT}, {"terminate", SIGTERM}, {"hang_up", SIGHUP}};
+const StopCase kStops[] = {{"interrupt", SIGINT}, {"terminate", SIGTERM}, {"hang_up", SIGHUP}, {"quit", SIGQUIT}};
 
 INSTANTIATE_TEST_SUITE_P(Signals, RenderStop, testing::ValuesIn(kStops),
                          [](const testing::TestParamInfo<StopCase>& param) { return param.param.name; });

@@ -1,6 +1,7 @@
 // Output failures of every offline mode: a folder in the target's place, a
 // full disk, a start-up failure, a damaged soundtrack. Each exits 1 and leaves
-// the earlier file as it was, or keeps a finished video under its temporary name.
+// the earlier file as it was, or keeps a finished video under its temporary
+// name (TARGET.XXXXXX.partial).
 #include "media_probe.h"
 #include "program_run.h"
 #include "support/test_files.h"
@@ -31,7 +32,7 @@ struct KeptCase {
     Earlier earlier;
     long fileSizeLimit;        // bytes a file may grow to, as on a full disk; 0 = none
     const char* message;       // must appear on stderr
-    bool keepsFinishedVideo;   // the finished video stays at TARGET.partial
+    bool keepsFinishedVideo;   // the finished video stays beside, as TARGET.XXXXXX.partial
 };
 
 std::ostream& operator<<(std::ostream& out, const KeptCase& c) {
@@ -81,10 +82,11 @@ class KeptOutput : public testing::TestWithParam<KeptCase> {};
 
 TEST_P(KeptOutput, ExitsOneAndKeepsTheEarlierFileOrTheFinishedVideo) {
     const KeptCase& c = GetParam();
-    const fs::path scratch = testfiles::scratchPath("kept");
+    const testfiles::ScratchDir scratchDir("velmorrow-kept");
+    ASSERT_FALSE(scratchDir.path().empty());
+    const fs::path& scratch = scratchDir.path();
     const fs::path out = scratch / "out";
     const fs::path target = out / "result";
-    const fs::path partial = out / "result.partial";
     fs::create_directories(out);
     if (c.earlier == Earlier::File) {
         std::ofstream(target, std::ios::binary) << kEarlierText;
@@ -109,20 +111,26 @@ TEST_P(KeptOutput, ExitsOneAndKeepsTheEarlierFileOrTheFinishedVideo) {
     if (c.earlier == Earlier::Folder) {
         EXPECT_TRUE(fs::is_directory(target));
     }
-    size_t expectedEntries = 1;
+    // Whatever stands beside the target now: a temporary file of the run.
+    std::vector<fs::path> beside;
+    for (const fs::directory_entry& entry : fs::directory_iterator(out)) {
+        if (entry.path() != target) beside.push_back(entry.path());
+    }
     if (c.keepsFinishedVideo) {
+        ASSERT_EQ(beside.size(), 1u) << "no finished video was kept beside the target";
+        const fs::path partial = beside[0];
+        const std::string name = partial.filename().string();
+        EXPECT_TRUE(name.rfind("result.", 0) == 0 && name.size() == std::string("result.XXXXXX.partial").size() &&
+                    name.substr(name.size() - 8) == ".partial")
+            << name;
         EXPECT_NE(run.err.find(partial.string()), std::string::npos) << "where the video is kept is not said";
         const probe::Video video = probe::readVideo(partial.string(), false, true);
         ASSERT_TRUE(video.ok) << video.error;
         EXPECT_EQ(video.streams.size(), 2u);
         EXPECT_EQ(video.frameTimes.size(), 5u);
-        ++expectedEntries;
     } else {
-        EXPECT_FALSE(fs::exists(partial)) << "the temporary file was left behind";
+        EXPECT_TRUE(beside.empty()) << "the temporary file " << beside[0] << " was left behind";
     }
-    EXPECT_EQ(static_cast<size_t>(std::distance(fs::directory_iterator(out), fs::directory_iterator())),
-              expectedEntries)
-        << "something else was left beside the target";
 }
 
 const std::vector<std::string> kRenderArgs = {"--render", "TARGET", "--from", "10", "--to", "10.5",

@@ -32,6 +32,20 @@ constexpr int kFrames = 16;
 constexpr int kFps = 10;
 constexpr int kRate = 44100;
 
+// Temporary files left beside `target` (TARGET.XXXXXX.partial).
+std::vector<std::string> partialsBeside(const std::string& target) {
+    const fs::path path(target);
+    const std::string prefix = path.filename().string() + ".";
+    std::vector<std::string> found;
+    for (const fs::directory_entry& entry : fs::directory_iterator(path.parent_path())) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(prefix, 0) == 0 && name.size() > 8 && name.substr(name.size() - 8) == ".partial") {
+            found.push_back(name);
+        }
+    }
+    return found;
+}
+
 std::vector<std::string> withCapture(std::vector<std::string> args, const std::vector<std::string>& capture = kCapture) {
     args.insert(args.end(), capture.begin(), capture.end());
     return args;
@@ -103,7 +117,7 @@ TEST(SegmentFrames, PastTheCapturesLastFrameAreRefusedWithItsRangeAndNoFile) {
     EXPECT_EQ(run.status, 2) << run.err;
     EXPECT_NE(run.err.find("has frames 0-15"), std::string::npos) << run.err;
     EXPECT_FALSE(std::filesystem::exists(file));
-    EXPECT_FALSE(std::filesystem::exists(file + ".partial"));
+    EXPECT_TRUE(partialsBeside(file).empty());
 }
 
 // A set of segments the join must refuse, and the file its message names.
@@ -152,7 +166,7 @@ TEST_F(Segments, AJoinOfSegmentsThatDoNotFitIsRefusedNamingTheSegmentWithExit1An
         EXPECT_NE(run.err.find(path(c.named)), std::string::npos) << run.err;
         EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
         EXPECT_FALSE(fs::exists(target));
-        EXPECT_FALSE(fs::exists(target + ".partial"));
+        EXPECT_TRUE(partialsBeside(target).empty());
     }
 }
 

@@ -4,7 +4,9 @@
 1. The layout: the folders listed in the README's "Layout" block are exactly
    the top-level folders of the tree (build output and tool state aside).
 2. The messages: every text the program shows in its "Error" box is named
-   in the README's "Troubleshooting" section, which says what it means.
+   in the README's "Troubleshooting" section, which says what it means; and
+   the search for them finds every one the program is known to show (a
+   search that found none would otherwise pass).
 
     check_readme.py SOURCE_DIR    prints each fault; exits 1 when there is one
     check_readme.py --self-test   proves that the checks catch what they must
@@ -20,6 +22,22 @@ NOT_TREE = re.compile(r"^(\.git|build.*|dist|out)$")
 PROGRAM_FOLDERS = ("app", "platform", "offline", "core", "assets", "render", "scenes")
 # A function of one file that hands its text straight to the error box:
 #   void fail(const char* message) { platform::showErrorBox(message, ...
+# The texts the program shows in its "Error" box. The search must find each
+# of them: a message added to the program is added here too, one removed
+# leaves with its line.
+KNOWN_MESSAGES = (
+    "Failed to change display settings.",
+    "Failed to create rendering context.",
+    "Failed to create window.",
+    "Failed to delete rendering context.",
+    "Failed to delete window.",
+    "Failed to init.",
+    "Failed to make current rendering context.",
+    "Failed to set pixel format.",
+    "Failed to to release rendering context.",
+    "Music playback failed.",
+    "No high-resolution performance counter.",
+)
 WRAPPER = re.compile(r"void\s+(\w+)\s*\(\s*const\s+char\s*\*\s*(\w+)\s*\)\s*\{\s*(?:platform::)?showErrorBox\(\s*\2\b")
 
 
@@ -79,18 +97,24 @@ def error_box_texts(root):
     return texts
 
 
-def message_faults(root, readme):
+def message_faults(root, readme, known=KNOWN_MESSAGES):
     text = section(readme, "Troubleshooting")
     if text is None:
         return ["the README has no Troubleshooting section"]
     flat = " ".join(text.split())
-    return [f'"{message}" ({where}) is not explained in the README\'s Troubleshooting'
-            for message, where in sorted(error_box_texts(root).items()) if message not in flat]
+    found = error_box_texts(root)
+    faults = [f'"{message}" ({where}) is not explained in the README\'s Troubleshooting'
+              for message, where in sorted(found.items()) if message not in flat]
+    faults += [f'"{message}" is not found in the program\'s error boxes: the search or the list of known '
+               f'messages has drifted' for message in known if message not in found]
+    faults += [f'"{message}" ({where}) is not in the list of known messages' for message, where in sorted(found.items())
+               if message not in known]
+    return faults
 
 
-def check(root):
+def check(root, known=KNOWN_MESSAGES):
     readme = pathlib.Path(root, "README.md").read_text(encoding="utf-8")
-    return layout_faults(root, readme) + message_faults(root, readme)
+    return layout_faults(root, readme) + message_faults(root, readme, known)
 
 
 def self_test():
@@ -100,29 +124,35 @@ def self_test():
     show = ('void fail(const char* message) {\n    platform::showErrorBox(message, Icon::Warning);\n}\n'
             'void f() { fail("Failed to init."); }\n')
     problems = []
+    known = ("Failed to init.",)
     with tempfile.TemporaryDirectory() as scratch:
         root = pathlib.Path(scratch)
         for folder in ("app", ".ci", "build", "build-windows", ".git"):
             (root / folder).mkdir()
         (root / "README.md").write_text(readme)
         (root / "app" / "show.cpp").write_text(show)
-        if check(root):
-            problems.append(f"a tree that agrees with its README is faulted: {check(root)}")
+        if check(root, known):
+            problems.append(f"a tree that agrees with its README is faulted: {check(root, known)}")
         (root / "packaging").mkdir()
-        if not any("packaging/" in fault for fault in check(root)):
+        if not any("packaging/" in fault for fault in check(root, known)):
             problems.append("a folder missing from the Layout is not caught")
         (root / "packaging").rmdir()
         (root / ".ci").rmdir()
-        if not any(".ci/" in fault for fault in check(root)):
+        if not any(".ci/" in fault for fault in check(root, known)):
             problems.append("a listed folder the tree lacks is not caught")
         (root / ".ci").mkdir()
         (root / "app" / "video.cpp").write_text('void r() { showErrorBox("Failed to delete window.", I::W); }\n')
-        if not any("Failed to delete window." in fault for fault in check(root)):
+        if not any("Failed to delete window." in fault for fault in check(root, known)):
             problems.append("a message box text missing from Troubleshooting is not caught")
         (root / "app" / "video.cpp").unlink()
         (root / "app" / "show.cpp").write_text(show.replace("Failed to init.", "Failed to load."))
-        if not any("Failed to load." in fault for fault in check(root)):
+        if not any("Failed to load." in fault for fault in check(root, known)):
             problems.append("a text passed through a wrapper of the error box is not caught")
+        if not any("Failed to init." in fault for fault in check(root, known)):
+            problems.append("a known message the search no longer finds is not caught")
+        (root / "app" / "show.cpp").write_text(show.replace("showErrorBox", "showDialog"))
+        if not any("Failed to init." in fault for fault in check(root, known)):
+            problems.append("a search that finds no message at all passes")
     for problem in problems:
         print(problem)
     if not problems:

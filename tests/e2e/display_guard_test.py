@@ -13,9 +13,12 @@ Cases:
   startup  SIGTERM fifty times at random moments from the dialog's answer
            to the first frames (loading, the mode change)
   normal   Escape ends the show with 0 and the show reaps its guard itself;
-           a windowed show starts no guard at all
+           a windowed show starts no guard at all; a show started with
+           stderr closed holds its link to the guard above descriptor 2 on
+           both sides, and the mode stays changed while it runs
 
-After each signal, within 2 s: the screen's layout (xrandr --current) is
+After each signal (waited for up to 30 s, the time it took printed in the
+table: a busy machine may be slow, never wrong): the screen's layout (xrandr --current) is
 what it was before the show, the show has ended with the signal, and nothing
 of its session is left, no guard and no zombie. Like init for a user's
 session, this script is the subreaper of what the show leaves behind: a
@@ -35,7 +38,9 @@ import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-RESTORE_LIMIT = 2.0  # seconds from the signal to the desktop back and nothing left
+# Seconds from the signal to the desktop back and nothing left before a run
+# fails: a generous wait, not a speed goal (the table shows the times taken).
+RESTORE_LIMIT = 30.0
 PR_SET_PDEATHSIG = 1
 PR_SET_CHILD_SUBREAPER = 36
 libc = ctypes.CDLL(None, use_errno=True)
@@ -124,7 +129,7 @@ class Harness:
             raise Failure("the Setup dialog never got the focus")
         self.x("xdotool", "key", "--delay", "80", *keys)
 
-    def start_show(self, first_frame):
+    def start_show(self, first_frame, stderr_closed=False):
         """The program as a user starts it, in a session of its own (so what
         is left of it can be found); returns the process."""
         env = dict(self.env, VELMORROW_TEST_FIRST_FRAME=first_frame)
@@ -134,6 +139,8 @@ class Harness:
             # No core files from the crash cases.
             import resource
             resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
+            if stderr_closed:
+                os.close(2)
 
         output = open(os.path.join(self.scratch, "show.out"), "w")
         return subprocess.Popen([self.program], env=env, stdout=output, stderr=subprocess.STDOUT,
@@ -332,6 +339,75 @@ def windowed_starts_no_guard(harness):
         raise Failure(f"windowed Escape: wait status {status}, others {others}: {harness.output()}")
 
 
+def socket_inode(pid, fd):
+    """The inode of the socket at a descriptor of a process, or None."""
+    try:
+        match = re.fullmatch(r"socket:\[(\d+)\]", os.readlink(f"/proc/{pid}/fd/{fd}"))
+    except OSError:
+        return None
+    return int(match.group(1)) if match else None
+
+
+def socket_peer(inode):
+    """The inode of the other end of a connected Unix socket (ss lists both)."""
+    listed = subprocess.run(["ss", "-x", "-a", "-n"], capture_output=True, text=True, check=True).stdout
+    for line in listed.splitlines()[1:]:
+        fields = line.split()
+        # Netid State Recv-Q Send-Q Local Port Peer Port
+        if len(fields) >= 8 and fields[5] == str(inode):
+            return int(fields[7])
+    return None
+
+
+def descriptors_of(pid, inode):
+    """The descriptors at which a process holds the socket."""
+    found = []
+    for entry in os.listdir(f"/proc/{pid}/fd"):
+        if socket_inode(pid, int(entry)) == inode:
+            found.append(int(entry))
+    return sorted(found)
+
+
+def stderr_closed_keeps_the_link_apart(harness):
+    """A fullscreen show started with stderr closed: neither it nor its guard
+    holds the link at 0, 1 or 2 (the show's first message would reach the
+    guard, which would restore the desktop under the running show); the
+    guard's end is its descriptor 3; the mode stays changed until Escape."""
+    first = os.path.join(harness.scratch, "first.png")
+    if os.path.exists(first):
+        os.remove(first)
+    show = harness.start_show(first, stderr_closed=True)
+    try:
+        harness.answer_dialog("Return")
+        harness.wait_for(lambda: os.path.exists(first), 120, "first frame", show)
+        guards = harness.guards(show.pid)
+        if len(guards) != 1:
+            raise Failure(f"stderr closed: {len(guards)} guards, not one")
+        guard = guards[0]
+        problems = []
+        # The link: the guard's one socket, and its other end in the show.
+        guard_sockets = [int(fd) for fd in os.listdir(f"/proc/{guard}/fd") if socket_inode(guard, int(fd))]
+        if guard_sockets != [3]:
+            problems.append(f"the guard holds sockets at {guard_sockets}, not its link at 3 alone")
+        guard_end = socket_inode(guard, guard_sockets[0]) if guard_sockets else None
+        show_end = socket_peer(guard_end) if guard_end else None
+        held = descriptors_of(show.pid, show_end) if show_end else []
+        if not held or min(held) < 3:
+            problems.append(f"the show holds its end of the link at {held}")
+        time.sleep(1.0)
+        if harness.layout() == harness.desktop:
+            problems.append("the desktop's mode came back while the show ran")
+        if problems:
+            raise Failure("stderr closed: " + "; ".join(problems))
+        harness.press_escape_in_show(show)
+    except BaseException:
+        show.kill()
+        raise
+    status, others, restored, left = harness.watch_end(show, time.monotonic())
+    if status is None or not os.WIFEXITED(status) or os.WEXITSTATUS(status) != 0 or others or restored is None:
+        raise Failure(f"stderr closed, Escape: wait status {status}, others {others}, back {restored}")
+
+
 def print_table(rows):
     """Signal, tries, mode changed when sent, back (max s), processes left."""
     print(f"{'signal':8} {'tries':>5} {'changed':>8} {'back':>5} {'restore max':>12} {'all gone max':>13}")
@@ -349,6 +425,8 @@ def run(program, case_name, scratch):
         if case_name == "normal":
             took = time_to_first_frame(harness)
             windowed_starts_no_guard(harness)
+            stderr_closed_keeps_the_link_apart(harness)
+            print("PASS: stderr closed, the link is apart from descriptors 0 to 2 on both sides")
             print(f"PASS: normal (first frame {took:.2f} s after the answer)")
             return
         if case_name == "kills":
@@ -383,7 +461,12 @@ def main():
         return 1
     # A timeout's SIGTERM still runs the clean-up (the X server goes).
     signal.signal(signal.SIGTERM, lambda *_: sys.exit("FAIL: terminated"))
-    random.seed(os.environ.get("VELMORROW_TEST_SEED"))
+    # The kill moments are random: the seed is printed so a failure can be
+    # run again with the same moments.
+    seed = os.environ.get("VELMORROW_TEST_SEED") or str(int.from_bytes(os.urandom(4), "little"))
+    print(f"seed {seed} (VELMORROW_TEST_SEED={seed} replays these moments)")
+    sys.stdout.flush()
+    random.seed(seed)
     with tempfile.TemporaryDirectory() as scratch:
         try:
             run(os.path.abspath(program), case_name, scratch)

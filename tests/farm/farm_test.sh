@@ -93,7 +93,7 @@ killed)
   scancel "${array}_1"
   [ "$(wait_for_end "$join" 600)" = CANCELLED ] || fail "the join was not cancelled"
   [ ! -e "$out" ] || fail "a video was joined without segment 1"
-  [ ! -e "$segments/seg-00001.mp4" ] && [ ! -e "$segments/seg-00001.mp4.partial" ] || fail "segment 1 was left behind"
+  [ ! -e "$segments/seg-00001.mp4" ] && ! compgen -G "$segments/seg-00001.mp4.*.partial" >/dev/null || fail "segment 1 was left behind"
   "$farm" status "$out" >"$work/status.log" || fail "status failed"
   grep -q "segments: 2 of 3 done, 0 running, 0 waiting, 1 failed" "$work/status.log" &&
     grep -q "failed: segment 1 (frames 120-239, CANCELLED)" "$work/status.log" || fail "status said: $(cat "$work/status.log")"

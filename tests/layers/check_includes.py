@@ -13,7 +13,9 @@
    without a window (frames, bench, capture) and may use it, never the
    reverse. fixedgl/, the GL 1.1 layer on OpenGL ES, shares the bottom
    floor and includes only itself; platform/ may include it, to start it on
-   the context it makes. content/ is a build-time tool that may use core/, assets/ and
+   the context it makes. core/ uses one service of platform/'s: the
+   replacement file under its file writing (O_EXCL and fsync are a system's
+   own calls). content/ is a build-time tool that may use core/, assets/ and
    render/.
 3. Only platform/ knows which system it runs on. Its files for one system
    are named NAME_SYSTEM (dialog_gtk.cpp, memory_linux.cpp, video_web.cpp); nothing outside
@@ -30,6 +32,8 @@ import sys
 
 LEVEL = {"platform": 0, "core": 0, "fixedgl": 0, "assets": 1, "render": 2, "scenes": 3, "app": 4, "offline": 5}
 CONTENT_MAY_USE = {"content", "core", "assets", "render"}
+# The platform headers core/ may include.
+CORE_MAY_USE_FROM_PLATFORM = {"platform/replacement_file.h"}
 SOURCE_SUFFIXES = (".h", ".hpp", ".c", ".cc", ".cpp")
 # Folders that hold build output or tool state, not sources of ours.
 NOT_SOURCES = {".git", "out"}
@@ -119,6 +123,8 @@ def violations(root):
                 found.append(where + "  (a system's own platform file: use the platform's header)")
                 continue
             folder_match = FOLDER_INCLUDE.match(line)
+            if folder == "core" and match.group(1) in CORE_MAY_USE_FROM_PLATFORM:
+                continue
             if layered and folder_match and not allowed(folder, folder_match.group(1)):
                 found.append(where + "  (a folder above its own)")
         if layered and folder != "platform":
@@ -139,7 +145,8 @@ def self_test():
         (root / "core" / "inside.h").write_text("")
         (root / "render" / "down.cpp").write_text('#include "core/shared.h"\n#include "assets/x.h"\n')
         (root / "render" / "up.cpp").write_text('#include "render/a.h"\n#include "scenes/scenes.h"\n')
-        (root / "core" / "side.cpp").write_text('#include "platform/clock.h"\n#include "fixedgl/fixedgl.h"\n')
+        (root / "core" / "side.cpp").write_text(
+            '#include "platform/clock.h"\n#include "fixedgl/fixedgl.h"\n#include "platform/replacement_file.h"\n')
         (root / "platform" / "gl_api_es.cpp").write_text('#include "fixedgl/fixedgl.h"\n')
         (root / "fixedgl" / "layer.cpp").write_text(
             '#include "fixedgl/state.h"\n#include <GL/gl.h>\n#include "platform/video.h"\n')

@@ -129,10 +129,6 @@ INSTANTIATE_TEST_SUITE_P(
                     CountCase{"shorter_than_one_frame", 5.0f, 5.01f, 10, 1, 1}),
     [](const testing::TestParamInfo<CountCase>& param) { return param.param.name; });
 
-TEST(CapturePartialPath, LiesBesideTheTarget) {
-    EXPECT_EQ(capturePartialPath("out/show.mp4"), "out/show.mp4.partial");
-}
-
 std::vector<float> replayed;
 
 int recordFrame(SceneTime t) {

@@ -30,7 +30,11 @@ here = pathlib.Path(__file__).resolve().parent
 sys.path.insert(0, str(here))
 sys.path.insert(0, str(here.parents[1] / "scripts"))
 from dialog_in_exe import NotReadable, directory_entries, find_entry, resource_section, u16, u32  # noqa: E402
-from windows_icon import PNG_SIGNATURE, NotAnIconPicture, decode_png, icon_file, read_png  # noqa: E402
+from windows_icon import PNG_SIGNATURE, NotAnIconPicture, decode_png, icon_file  # noqa: E402
+# The drawn pictures are read with the project's own PNG reader, not the
+# packer's: a fault in the packer's decoder would otherwise be on both sides
+# of the comparison.
+from check_frame import read_png as read_png_apart  # noqa: E402
 
 RT_ICON = 3
 RT_GROUP_ICON = 14
@@ -102,6 +106,17 @@ def decode_icon(data):
     return width, rows
 
 
+def drawn_picture(path):
+    """(size, rows of RGBA pixels, top row first) of a picture the generator
+    drew, read apart from the packer's code."""
+    width, height, channels, rows = read_png_apart(path)
+    if width != height:
+        raise NotAnIconPicture(f"{path}: {width}x{height}, not square")
+    if channels == 3:
+        rows = [b"".join(row[i:i + 3] + b"\xff" for i in range(0, len(row), 3)) for row in rows]
+    return width, rows
+
+
 def differences(program, pictures_dir):
     try:
         entries = icon_group(pathlib.Path(program).read_bytes())
@@ -112,7 +127,7 @@ def differences(program, pictures_dir):
     for path in pathlib.Path(pictures_dir).glob("velmorrow-*.png"):
         match = re.fullmatch(r"velmorrow-(\d+)\.png", path.name)
         if match:
-            drawn[int(match.group(1))] = read_png(path)[1]
+            drawn[int(match.group(1))] = drawn_picture(path)[1]
     if not REQUIRED_SIZES <= set(drawn):
         return [f"{pictures_dir}: the generator drew sizes {sorted(drawn)}, not 16 and 256"]
     in_program = {}
@@ -159,7 +174,7 @@ def self_test(pictures_dir):
         if shutil.which(tool) is None:
             print(f"self-test: {tool} is not installed (Debian: mingw-w64)", file=sys.stderr)
             return 1
-    pictures = {int(re.fullmatch(r"velmorrow-(\d+)\.png", p.name).group(1)): read_png(p)
+    pictures = {int(re.fullmatch(r"velmorrow-(\d+)\.png", p.name).group(1)): drawn_picture(p)
                 for p in pathlib.Path(pictures_dir).glob("velmorrow-*.png")}
     if 16 not in pictures:
         print(f"self-test: no velmorrow-16.png in {pictures_dir}", file=sys.stderr)

@@ -23,7 +23,14 @@ done < <(cat "${lists[@]}")
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing missing packages: ${missing[*]}"
   sudo=()
-  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  if [ "$(id -u)" -ne 0 ]; then
+    # Said before apt runs: apt's failure would otherwise be blamed on the registry.
+    command -v sudo >/dev/null ||
+      { echo "setup: installing packages needs root, and sudo is not installed: as root, apt-get install ${missing[*]}" >&2; exit 1; }
+    sudo=(sudo)
+    sudo true ||
+      { echo "setup: sudo refused: installing packages needs root (as root: apt-get install ${missing[*]})" >&2; exit 1; }
+  fi
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q ||
     { echo "setup: apt-get update failed: is Debian's package registry reachable?" >&2; exit 1; }
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}" ||

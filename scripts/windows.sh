@@ -63,10 +63,10 @@ sed 's/$/\r/' "$root/LICENSE" >"$stage/LICENSE.txt"
 sed 's/$/\r/' "$notices" >"$stage/THIRD-PARTY.txt"
 # The same files give the same zip: names sorted, times from the last commit,
 # no extra attributes.
-# The last commit's time: stamped into cmake/source_date.txt by git archive,
-# or asked of git in a clone.
+# The last commit's time: SOURCE_DATE_EPOCH when set, else stamped into
+# cmake/source_date.txt by git archive, or asked of git in a clone.
 export TZ=UTC
-epoch=$(tr -d '[:space:]' <"$root/cmake/source_date.txt")
+epoch=${SOURCE_DATE_EPOCH:-$(tr -d '[:space:]' <"$root/cmake/source_date.txt" 2>/dev/null || true)}
 case "$epoch" in
 '' | *[!0-9]*) epoch=$(git -C "$root" log -1 --format=%ct 2>/dev/null || date +%s) ;;
 esac

@@ -1,66 +1,109 @@
 #!/usr/bin/env python3
-"""Checks that the web release carries the notice of every library inside
-its program.
+"""Checks that the web release carries the notice of everything linked into
+its program, and of nothing else.
 
-    notices_check.py STAGE WEB_LIBS_SCRIPT
+    notices_check.py STAGE LIBRARY_PREFIX LINK_COMMAND COPYRIGHT_IN
 
-The libraries are the ones WEB_LIBS_SCRIPT builds (its libraries=(NAME:DEV
-...) list), each known by the source package of its -dev package, plus
-Emscripten's runtime. STAGE/THIRD-PARTY.txt must hold a section for each,
-with its copyright lines, and libjpeg-turbo's must give the Independent JPEG
-Group its credit. Exits 1, naming what is missing.
+LINK_COMMAND is the file that holds the command which linked velmorrow.wasm
+(CMake's link.txt of the web build); LIBRARY_PREFIX the web libraries'
+prefix it linked from (scripts/web-libs.sh), whose velmorrow-web-libs.txt
+names the archives of each source package and its built version.
+STAGE/THIRD-PARTY.txt must hold:
+- for each source package whose archive the link command names, a section
+  naming it and its built version, with its debian/copyright and upstream
+  licence files (LICENSE.md, README.ijg, ...) word for word; libjpeg-turbo's
+  gives the Independent JPEG Group its credit;
+- no section of a source package whose archives are not linked;
+- Emscripten's runtime (libc, libc++, compiler-rt), which every wasm links;
+- the DejaVu glyphs of the pictures' lettering, with the Bitstream Vera
+  licence as the Debian package's copyright (COPYRIGHT_IN) gives it.
+An archive from the prefix that no library of the record claims is a fault.
+The check is first proved on copies with a section taken out, which it must
+refuse. Prints each fault and exits 1 when there is one.
 """
+import os
 import pathlib
 import re
-import subprocess
+import shlex
 import sys
 
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "support"))
+from release_notices import (lettering_faults, library_faults, recorded_libraries, sections,  # noqa: E402
+                             without_section)
 
-def built_sources(script):
-    """The source packages of the libraries the script builds."""
-    match = re.search(r"^libraries=\(([^)]*)\)", script.read_text(), re.MULTILINE)
-    if not match:
-        raise SystemExit(f"{script}: no libraries=(...) list")
-    sources = []
-    for entry in match.group(1).split():
-        dev = entry.split(":", 1)[1]
-        source = subprocess.run(["dpkg-query", "-W", "-f=${source:Package}", dev],
-                                capture_output=True, text=True, check=True).stdout.strip()
-        sources.append(source)
-    return sources + ["emscripten"]
+RECORD = "velmorrow-web-libs.txt"
 
 
-def sections(text):
-    """Each numbered section's source package and body."""
-    parts = re.split(r"(?m)^={78}\n\d+\. .*\n={78}\n", text)
-    found = {}
-    for body in parts[1:]:
-        source = re.search(r"\(source ([^)]+)\)", body.splitlines()[0])
-        if source:
-            found[source.group(1)] = body
+def linked_archives(link_command, prefix):
+    """The archives under PREFIX that the link command names, relative to it."""
+    words = shlex.split(link_command.read_text())
+    linked = set()
+    for word in words:
+        if word.endswith(".a"):
+            path = pathlib.Path(os.path.realpath(word if os.path.isabs(word) else link_command.parent / word))
+            try:
+                linked.add(str(path.relative_to(os.path.realpath(prefix))))
+            except ValueError:
+                pass
+    return linked
+
+
+def faults_in(text, prefix, linked, copyright_in):
+    libraries = recorded_libraries(prefix, RECORD)
+    claimed = {archive for _, _, archives in libraries for archive in archives}
+    found = [f"velmorrow.wasm links {archive} of the prefix, which no library of {RECORD} claims"
+             for archive in sorted(linked - claimed)]
+    used = [lib for lib in libraries if set(lib[2]) & linked]
+    unused = [lib for lib in libraries if not set(lib[2]) & linked]
+    if not used:
+        found.append(f"velmorrow.wasm links no archive of {prefix}")
+    found += library_faults(text, prefix, used)
+    by_heading = sections(text)
+    for source, built, _ in unused:
+        if any(body.startswith(f"From: Debian source package {source},") for body in by_heading.values()):
+            found.append(f"a notice of {source}, which velmorrow.wasm does not link")
+    if not any(body.startswith("From: Debian package emscripten,") for body in by_heading.values()):
+        found.append("no notice of Emscripten's runtime")
+    jpeg = [body for body in by_heading.values() if body.startswith("From: Debian source package libjpeg-turbo,")]
+    if jpeg and "Independent JPEG Group" not in jpeg[0]:
+        found.append("libjpeg-turbo's notice lacks the Independent JPEG Group's credit")
+    found += lettering_faults(text, copyright_in)
     return found
 
 
+def prove_checker(text, prefix, linked, copyright_in):
+    """Faults of the checker itself: broken copies of the file it accepts."""
+    headings = list(sections(text))
+    broken = [(f"the section '{heading}' removed", without_section(text, heading))
+              for heading in headings if not heading.startswith("Licence text: ")]
+    faults = []
+    for what, copy in broken:
+        if copy == text:
+            faults.append(f"self-check: {what}: the copy is unchanged")
+        elif not faults_in(copy, prefix, linked, copyright_in):
+            faults.append(f"self-check: the check accepts the notices with {what}")
+    return faults
+
+
 def main():
-    stage, script = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2])
+    if len(sys.argv) != 5:
+        print(__doc__, file=sys.stderr)
+        return 2
+    stage, prefix, link_command, copyright_in = (pathlib.Path(arg) for arg in sys.argv[1:])
     notices = stage / "THIRD-PARTY.txt"
-    if not notices.is_file():
-        print(f"{notices} is missing")
-        return 1
-    found = sections(notices.read_text())
-    missing = []
-    for source in built_sources(script):
-        body = found.get(source)
-        if body is None or "Copyright lines:" not in body:
-            missing.append(f"no notice for {source}")
-    jpeg = found.get("libjpeg-turbo", "")
-    if "Independent JPEG Group" not in jpeg:
-        missing.append("libjpeg-turbo's notice lacks the Independent JPEG Group's credit")
-    for line in missing:
-        print(line)
-    if not missing:
-        print(f"{notices.name}: a notice for each of {', '.join(sorted(found))}")
-    return 1 if missing else 0
+    for needed in (notices, prefix / RECORD, link_command):
+        if not needed.is_file():
+            print(f"{needed} is missing")
+            return 1
+    text = notices.read_text(encoding="utf-8")
+    linked = linked_archives(link_command, prefix)
+    faults = faults_in(text, prefix, linked, copyright_in) or prove_checker(text, prefix, linked, copyright_in)
+    for fault in faults:
+        print(fault)
+    if not faults:
+        print(f"{notices.name}: the notices of {', '.join(sorted(linked))}, Emscripten's runtime and the "
+              "lettering's DejaVu glyphs, as linked")
+    return 1 if faults else 0
 
 
 if __name__ == "__main__":

@@ -80,6 +80,8 @@ case "$epoch" in
 '' | *[!0-9]*) epoch=$(git -C "$root" log -1 --format=%ct 2>/dev/null || date +%s) ;;
 esac
 stamp=$(date -d "@$epoch" +%Y%m%d%H%M.%S)
+# Modes as a umask of 022 gives them, whatever this one's is.
+chmod -R u+rwX,go+rX,go-w "$stage"
 find "$stage" -exec touch -h -t "$stamp" {} +
 (cd "$dist" && find "$name" -print | LC_ALL=C sort | zip -q -X -@ "$zip_file")
 say "$(basename "$zip_file"): $(stat -c %s "$zip_file") bytes; wasm $(stat -c %s "$stage/velmorrow.wasm") bytes"

@@ -34,13 +34,25 @@ from release_notices import (lettering_faults, library_faults, recorded_librarie
 RECORD = "velmorrow-web-libs.txt"
 
 
+def link_words(path, directory):
+    """The words of a link command, with its @response files read in."""
+    words = []
+    for word in shlex.split(path.read_text()):
+        if word.startswith("@"):
+            words += link_words(directory / word[1:], directory)
+        else:
+            words.append(word)
+    return words
+
+
 def linked_archives(link_command, prefix):
-    """The archives under PREFIX that the link command names, relative to it."""
-    words = shlex.split(link_command.read_text())
+    """The archives under PREFIX that the link command names, relative to it.
+    CMake runs the command in the build folder, two above link.txt's folder."""
+    directory = link_command.resolve().parents[2]
     linked = set()
-    for word in words:
+    for word in link_words(link_command, directory):
         if word.endswith(".a"):
-            path = pathlib.Path(os.path.realpath(word if os.path.isabs(word) else link_command.parent / word))
+            path = pathlib.Path(os.path.realpath(directory / word))
             try:
                 linked.add(str(path.relative_to(os.path.realpath(prefix))))
             except ValueError:

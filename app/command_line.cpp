@@ -117,6 +117,7 @@ const char* usageText() {
            "  velmorrow --bench                  the show played offscreen at fixed steps; frame times per scene\n"
            "  velmorrow --inspect FILE           what the program's readers make of a .jpg or .3ds file\n"
            "  velmorrow --gallery FILE.png       one frame of every scene on a contact sheet (half size, no bars)\n"
+           "  velmorrow --setup-only             the setup dialog alone; prints the settings it decodes\n"
            "  velmorrow --help | --version\n"
            "Common options:\n"
            "  --size WxH    frame size (default 640x480)\n"

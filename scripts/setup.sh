@@ -1,37 +1,30 @@
 #!/usr/bin/env bash
 # Shared set-up for run.sh and test.sh: install the Debian packages that are
 # missing, then configure and build into build/. Quick when nothing changed.
-# Usage: setup.sh show   the packages and targets the show needs (run.sh)
-#        setup.sh all    also the test packages, the Windows and web builds'
-#                        packages (their tests build them) and every target (test.sh)
+# Usage: setup.sh show      the packages and targets the show needs (run.sh)
+#        setup.sh windows   those, and the Windows build's packages (scripts/windows.sh)
+#        setup.sh web       those, and the web build's packages (scripts/web.sh)
+#        setup.sh all       also the test packages, the Windows and web builds'
+#                           packages (their tests build them) and every target (test.sh)
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 what=${1:-all}
+scripts="$root/scripts"
 case "$what" in
-show) lists=("$root/scripts/packages.txt") ;;
-all) lists=("$root/scripts/packages.txt" "$root/scripts/test-packages.txt" "$root/scripts/windows-packages.txt" "$root/scripts/web-packages.txt") ;;
-*) echo "usage: setup.sh show|all" >&2; exit 2 ;;
+show) lists=("$scripts/packages.txt") ;;
+windows) lists=("$scripts/packages.txt" "$scripts/windows-packages.txt") ;;
+web) lists=("$scripts/packages.txt" "$scripts/web-packages.txt") ;;
+all) lists=("$scripts/packages.txt" "$scripts/test-packages.txt" "$scripts/windows-packages.txt" "$scripts/web-packages.txt") ;;
+*) echo "usage: setup.sh show|windows|web|all" >&2; exit 2 ;;
 esac
 
-missing=()
-while read -r pkg; do
-  case "$pkg" in ''|'#'*) continue ;; esac
-  status=$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)
-  [ "$status" = "install ok installed" ] || missing+=("$pkg")
-done < <(cat "${lists[@]}")
-
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing missing packages: ${missing[*]}"
-  sudo=()
-  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q ||
-    { echo "setup: apt-get update failed: is Debian's package registry reachable?" >&2; exit 1; }
-  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}" ||
-    { echo "setup: could not install ${missing[*]}" >&2; exit 1; }
-fi
+tool=setup
+# shellcheck source=debian-sources.sh
+. "$scripts/debian-sources.sh"
+install_missing_packages "${lists[@]}"
 
 build="$root/build"
-if [ "$what" = show ]; then
+if [ "$what" != all ]; then
   # A first configuration for the show leaves the test suites out (their
   # packages may not be installed); a later test.sh turns them on.
   if [ ! -f "$build/CMakeCache.txt" ]; then

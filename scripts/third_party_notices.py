@@ -4,6 +4,7 @@
     third_party_notices.py --output THIRD-PARTY.txt
         [--source SOURCE VERSION DIR]...   a library built from a source package
         [--installed PACKAGE]...           a piece of an installed Debian package
+        [--lettering COPYRIGHT]            the fonts the pictures' lettering is drawn from
 
 --source: DIR is the unpacked source package (or a copy of its notices laid
 out the same way): its debian/copyright, the authors and licence of every
@@ -12,6 +13,11 @@ COPYING*, COPYRIGHT*, README.ijg).
 --installed: an installed package (the cross compiler's runtime, linked into
 the program), whose notice is /usr/share/doc/PACKAGE/copyright; its version
 is asked of dpkg.
+
+--lettering: the Debian package's copyright file (packaging/copyright.in):
+its paragraph for the pictures whose lettering is drawn from the DejaVu
+fonts' glyphs (the one under Bitstream-Vera), and that licence's text, as
+the package gives them; its version is that of fonts-dejavu-core.
 
 For each library the file gives its name and version, the copyright lines,
 then each notice file whole. Licences that a notice names only by its path in
@@ -81,6 +87,67 @@ class Library:
     def texts(self):
         return [(name, read_text(path)) for name, path in self.files]
 
+    def holders(self):
+        return [line for _, text in self.texts() for line in copyright_lines(text)]
+
+
+class Lettering(Library):
+    """The notice of the glyphs in the pictures' lettering: texts, not files."""
+
+    def __init__(self, version, origin, holders, texts):
+        super().__init__("DejaVu fonts (the lettering of the pictures)", version, origin, [])
+        self.given_holders, self.given = holders, texts
+
+    def texts(self):
+        return self.given
+
+    def holders(self):
+        return self.given_holders
+
+
+def paragraphs(text):
+    """The paragraphs of a machine-readable copyright file, as field maps of
+    their first line's value and the continuation lines."""
+    result = []
+    for block in re.split(r"\n[ \t]*\n", text.strip("\n")):
+        fields, name = {}, None
+        for line in block.splitlines():
+            if line[:1] in (" ", "\t") and name:
+                fields[name].append(line)
+            elif ":" in line:
+                name, value = line.split(":", 1)
+                fields[name] = [value.strip()]
+        result.append(fields)
+    return result
+
+
+def unfold(lines):
+    """A field's continuation lines as plain text: the leading space off, a
+    lone '.' an empty line."""
+    return "\n".join("" if line.strip() == "." else line[1:] for line in lines).strip("\n") + "\n"
+
+
+def from_lettering(copyright_path):
+    text = read_text(pathlib.Path(copyright_path))
+    pictures = [p for p in paragraphs(text) if "Files" in p and "Bitstream-Vera" in p.get("License", [""])[0]]
+    licence = [p for p in paragraphs(text) if "Files" not in p and p.get("License", [""])[0] == "Bitstream-Vera"]
+    if not pictures or not licence or len(licence[0]["License"]) < 2:
+        raise MissingNotice(f"{copyright_path}: no paragraph of pictures under Bitstream-Vera with that licence's text")
+    paragraph = pictures[0]
+    # The project's own holders are a placeholder in the template: the glyphs' are the rest.
+    holders = [line.strip() for line in [paragraph["Copyright"][0]] + paragraph["Copyright"][1:]
+               if line.strip() and "@" not in line]
+    notice = ("Copyright: " + "\n ".join(holders) + "\n" + "License: " + paragraph["License"][0] + "\n" +
+              "Comment:\n" + unfold([" " + line for line in paragraph.get("Comment", [])[:1]] +
+                                    paragraph.get("Comment", [])[1:]))
+    query = subprocess.run(["dpkg-query", "-W", "-f=${Version}", "fonts-dejavu-core"], capture_output=True, text=True)
+    if query.returncode != 0 or not query.stdout:
+        raise MissingNotice("fonts-dejavu-core: not installed, and the lettering is drawn from it")
+    return Lettering(query.stdout, f"the glyphs of Debian's fonts-dejavu-core and fonts-dejavu-extra, version "
+                     f"{query.stdout}, drawn into the pictures by the content generator", holders,
+                     [("the pictures' notice (as in the Debian package's copyright)", notice),
+                      ("Bitstream-Vera", unfold(licence[0]["License"][1:]))])
+
 
 def from_source(source, version, directory):
     directory = pathlib.Path(directory)
@@ -132,7 +199,9 @@ def notices(libraries):
            "The compiler's runtime pieces that a program links (for a Windows program:\n"
            "libgcc, libstdc++, winpthreads and the MinGW-w64 CRT's startup code) are\n"
            "listed by the Debian package that holds them. Licences that those files\n"
-           "name by a path in /usr/share/common-licenses follow at the end.\n\n"]
+           "name by a path in /usr/share/common-licenses follow at the end.\n"
+           "The lettering in the program's pictures is drawn from the DejaVu fonts'\n"
+           "glyphs (Bitstream Vera): their notice is listed among the libraries.\n\n"]
     for number, library in enumerate(libraries, 1):
         out.append(f"  {number}. {library.title} {library.version}\n")
     all_texts = []
@@ -141,7 +210,7 @@ def notices(libraries):
         all_texts += [text for _, text in texts]
         out.append("\n\n" + heading(f"{number}. {library.title} {library.version}"))
         out.append(f"From: {library.origin}\n\nCopyright lines:\n")
-        holders = [line for _, text in texts for line in copyright_lines(text)]
+        holders = library.holders()
         out += [f"  {line}\n" for line in dict.fromkeys(holders)] or ["  (none stated)\n"]
         for name, text in texts:
             out.append(f"\n----- {name} -----\n\n{text}")
@@ -163,12 +232,15 @@ def main():
     parser.add_argument("--output", required=True)
     parser.add_argument("--source", nargs=3, action="append", default=[], metavar=("SOURCE", "VERSION", "DIR"))
     parser.add_argument("--installed", action="append", default=[], metavar="PACKAGE")
+    parser.add_argument("--lettering", metavar="COPYRIGHT")
     arguments = parser.parse_args()
     if not arguments.source and not arguments.installed:
         parser.error("name at least one --source or --installed library")
     try:
         libraries = [from_source(*entry) for entry in arguments.source]
         libraries += [from_installed(package) for package in arguments.installed]
+        if arguments.lettering:
+            libraries.append(from_lettering(arguments.lettering))
         text = notices(libraries)
         # Written whole or not at all: a release is never made with half a file.
         output = pathlib.Path(arguments.output)

@@ -4,50 +4,65 @@
 # library cache. Both live in a cache folder and are made once:
 #
 #   CACHE/web-libs/KEY/       libjpeg-turbo (the 6b interface), libpng and
-#                             zlib: static archives, headers, .pc files.
-#                             KEY covers the source versions, emscripten's
-#                             version and this script.
+#                             zlib: static archives, headers, .pc files, and
+#                             the notices of each one's source package
+#                             (share/notices/SOURCE/). KEY covers the source
+#                             versions, emscripten's version, this script and
+#                             scripts/debian-sources.sh.
 #   CACHE/emscripten/KEY/     EM_CACHE: Emscripten's system libraries. Debian
 #                             ships them prebuilt (read-only, frozen); the
 #                             cache starts as links to those, and a variant
 #                             they lack is built here the first time a build
 #                             asks for it. KEY covers emscripten's version.
 #
-# CACHE is /var/cache/velmorrow (or $VELMORROW_CACHE); only the current keys
-# are kept. Prints two lines last: the EM_CACHE folder, then the library
+# CACHE is /var/cache/velmorrow (or $VELMORROW_CACHE). Emscripten's cache
+# keeps its current key only; a library prefix goes when no run has used it
+# for VELMORROW_CACHE_KEEP_DAYS days (default 3), as the Windows ones do, so
+# that checkouts of two commits do not undo each other's builds. Prints two lines last: the EM_CACHE folder, then the library
 # prefix. Emscripten's ports would download their sources while building,
-# which cannot work here: nothing is taken from anywhere but Debian.
-# Needs the packages of scripts/web-packages.txt, and deb-src entries for the
-# registry apt uses (added like scripts/windows-libs.sh adds them).
+# which cannot work here: nothing is taken from anywhere but Debian. When the
+# registry no longer serves a library's exact Debian revision, the nearest
+# other revision of the same upstream version is built, and the script says so.
+#
+# Usage: scripts/web-libs.sh [--notices FILE]
+#   --notices writes the release's THIRD-PARTY.txt: the notices of these
+#   libraries as their source packages give them (debian/copyright and the
+#   upstream licence files, LICENSE.md and README.ijg among them), of
+#   Emscripten's runtime (libc, libc++, compiler-rt) and of the DejaVu glyphs
+#   the pictures' lettering is drawn from.
+# Installs the packages of scripts/web-packages.txt that are missing and adds
+# deb-src entries for the registry apt uses when it has none
+# (scripts/debian-sources.sh, shared with scripts/windows-libs.sh).
 set -Eeuo pipefail
 
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 self="$repo/scripts/web-libs.sh"
+tool=web-libs
+# shellcheck source=debian-sources.sh
+. "$repo/scripts/debian-sources.sh"
+notices_out=""
+while [ $# -gt 0 ]; do
+  case "$1" in
+  --notices) [ $# -ge 2 ] || die "--notices needs a file"
+    notices_out=$2; shift 2 ;;
+  *) echo "usage: scripts/web-libs.sh [--notices FILE]" >&2; exit 2 ;;
+  esac
+done
 cache=${VELMORROW_CACHE:-/var/cache/velmorrow}
 store="$cache/web-libs"
 em_store="$cache/emscripten"
+record=velmorrow-web-libs.txt
 jobs=$(nproc)
 [ "$jobs" -le 2 ] || jobs=2
+configure_with=(emcmake)
+configure_options=()
 started_all=$SECONDS
 # Debian's emcc finds Node's acorn only here when the first node on PATH is
 # not Debian's own.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 
-say() { echo "web-libs: $*" >&2; }
-die() { echo "web-libs: $*" >&2; exit 1; }
-sudo=()
-[ "$(id -u)" -eq 0 ] || sudo=(sudo)
-apt_get() { "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get "$@"; }
-
+install_missing_packages "$repo/scripts/web-packages.txt"
 command -v emcmake >/dev/null || die "emcmake not found: install the packages of scripts/web-packages.txt"
-
-# Makes a cache folder this user may write.
-own_folder() {
-  if ! mkdir -p "$1" 2>/dev/null || [ ! -w "$1" ]; then
-    "${sudo[@]}" mkdir -p "$1"
-    "${sudo[@]}" chown "$(id -u):$(id -g)" "$1"
-  fi
-}
 
 # ---------------------------------------------------------------------------
 # Emscripten's cache
@@ -75,168 +90,49 @@ export EM_CACHE="$em_cache"
 export EM_FROZEN_CACHE=
 
 # ---------------------------------------------------------------------------
-# The source versions: those of the Linux build's -dev packages
+# The libraries
 # ---------------------------------------------------------------------------
-source_of() {
-  local pkg=$1 status
-  status=$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)
-  if [ "$status" = "install ok installed" ]; then
-    dpkg-query -W -f='${source:Package} ${source:Version}\n' "$pkg"
-    return
-  fi
-  apt-cache show --no-all-versions "$pkg" 2>/dev/null | awk '
-    $1 == "Package:" { name = $2 }
-    $1 == "Version:" { version = $2 }
-    $1 == "Source:" { source = $2; if ($3 ~ /^\(/) { sv = $3; gsub(/[()]/, "", sv) } }
-    END { if (version == "") exit 1; if (source == "") source = name; if (sv == "") sv = version; print source, sv }'
-}
-
-# name:-dev package, in build order (libpng needs zlib).
-libraries=(zlib:zlib1g-dev libpng:libpng-dev libjpeg-turbo:libjpeg62-turbo-dev)
-declare -A source_name source_version
-updated=0
-for entry in "${libraries[@]}"; do
-  name=${entry%%:*} dev=${entry#*:}
-  if ! found=$(source_of "$dev") && [ "$updated" = 0 ]; then
-    apt_get update -q >&2 || die "apt-get update failed: is Debian's package registry reachable?"
-    updated=1
-    found=$(source_of "$dev") || true
-  fi
-  [ -n "${found:-}" ] || die "apt knows no package $dev"
-  source_name[$name]=${found%% *}
-  source_version[$name]=${found#* }
-done
+# NAME:-dev package:archives, in build order (libpng needs zlib).
+libraries=(zlib:zlib1g-dev:lib/libz.a libpng:libpng-dev:lib/libpng16.a libjpeg-turbo:libjpeg-dev:lib/libjpeg.a)
+find_source_versions
 manifest=$(
   for entry in "${libraries[@]}"; do
     name=${entry%%:*}
     echo "${source_name[$name]} ${source_version[$name]}"
   done
   echo "emscripten $emscripten_version"
-  sha256sum "$self" | awk '{ print "web-libs.sh", $1 }'
+  sha256sum "$self" "$repo/scripts/debian-sources.sh" | awk '{ n = split($2, p, "/"); print p[n], $1 }'
 )
 key=$(sha256sum <<<"$manifest" | cut -c1-16)
 prefix="$store/$key"
 
-finish() {
-  for old in "$store"/*; do
-    [ -d "$old" ] && [ "$old" != "$prefix" ] && rm -rf --one-file-system "$old"
-  done
+# The notices, when asked for; the two folders, last on stdout.
+hand_over() {
+  [ -z "$notices_out" ] || write_notices "$notices_out" emscripten
   echo "$em_cache"
   echo "$prefix"
 }
-if [ -f "$prefix/velmorrow-web-libs.txt" ]; then
+if [ -f "$prefix/$record" ] && mark_used; then
   say "cached: $prefix ($((SECONDS - started_all)) s)"
-  finish
+  hand_over
   exit 0
 fi
 say "building into $prefix:"
 while read -r line; do say "  $line"; done <<<"$manifest"
 
-# ---------------------------------------------------------------------------
-# Debian's source packages
-# ---------------------------------------------------------------------------
-# One deb-src line for each Debian package source apt uses.
-deb_src_lines() {
-  apt-get indextargets --format '$(SITE) $(RELEASE) $(COMPONENT) $(SOURCESENTRY)' \
-    'Identifier: Packages' 'Origin: Debian' | sort -u |
-    while read -r site release component entry; do
-      file=${entry%:*} n=${entry##*:} key_file=""
-      case "$file" in
-      *.sources) key_file=$(awk -v n="$n" 'BEGIN { RS = ""; FS = "\n" }
-          { real = 0; for (i = 1; i <= NF; i++) if ($i !~ /^[ \t]*#/) real = 1
-            if (!real || ++k != n) next
-            for (i = 1; i <= NF; i++) if (tolower($i) ~ /^signed-by:/) {
-              v = $i; sub(/^[^:]*:[ \t]*/, "", v); if (v ~ /^\//) print v; exit } }' "$file") ;;
-      *) key_file=$(sed -n "${n}p" "$file" | sed -n 's/^[^[]*\[\([^]]*\)\].*/\1/p' | tr ' \t' '\n\n' |
-          sed -n 's/^signed-by=\(\/.*\)/\1/p') ;;
-      esac
-      echo "deb-src ${key_file:+[signed-by=$key_file] }$site $release $component"
-    done
-}
-if [ -z "$(apt-get indextargets --format '$(SITE)' 'Identifier: Sources' 2>/dev/null)" ]; then
-  src_list=/etc/apt/sources.list.d/velmorrow-deb-src.list
-  lines=$(deb_src_lines)
-  if [ -z "$lines" ] && [ "$updated" = 0 ]; then
-    apt_get update -q >&2 || die "apt-get update failed"
-    updated=1
-    lines=$(deb_src_lines)
-  fi
-  [ -n "$lines" ] || die "this machine's apt knows no Debian package source"
-  say "adding Debian's source packages to apt in $src_list"
-  { echo "# Debian's source packages, for the libraries built from them (apt-get source)."; echo "$lines"; } |
-    "${sudo[@]}" tee "$src_list" >/dev/null
-  apt_get update -q >&2 || die "apt-get update failed after adding $src_list"
-  updated=1
-fi
-if [ -z "$(apt-cache showsrc "${source_name[zlib]}" 2>/dev/null)" ] && [ "$updated" = 0 ]; then
-  apt_get update -q >&2 || die "apt-get update failed"
-fi
+enable_source_packages
 
 own_folder "$store"
 exec 9>"$store/.lock"
 flock -n 9 || { say "another run is building; waiting for it"; flock 9; }
-if [ -f "$prefix/velmorrow-web-libs.txt" ]; then
-  finish
+if [ -f "$prefix/$record" ] && mark_used; then
+  say "built meanwhile by another run: $prefix"
+  hand_over
   exit 0
 fi
 current=""
 trap 'echo "web-libs: ${current:+$current: }stopped by a failed command at line $LINENO" >&2' ERR
-work=$(mktemp -d "$store/.build.XXXXXX")
-trap 'rm -rf --one-file-system "$work"' EXIT
-stage="$work/prefix"
-mkdir -p "$stage/lib/pkgconfig" "$stage/include" "$work/logs"
-
-# Runs one step of a library's build into its log; on failure shows the log's end.
-step() {
-  local name=$1 what=$2 log="$work/logs/$1.log"
-  shift 2
-  echo "+ $*" >>"$log"
-  if ! "$@" >>"$log" 2>&1; then
-    cp "$log" "$store/failed-$name.log"
-    echo "web-libs: $name: $what failed; the end of its log ($store/failed-$name.log):" >&2
-    tail -n 40 "$log" | sed 's/^/  | /' >&2
-    exit 1
-  fi
-}
-
-# Fetches and unpacks Debian's source package SOURCE=VERSION (or the newest
-# revision of the same upstream version the registry still serves) into DEST.
-fetch_source() {
-  local name=$1 source=$2 version=$3 dest=$4 upstream v dir log="$work/logs/$1.log"
-  upstream=${version#*:}
-  upstream=${upstream%-*}
-  for v in "$version" $(apt-cache showsrc "$source" 2>/dev/null | awk '$1 == "Version:" { print $2 }' |
-    while read -r c; do u=${c#*:}; if [ "${u%-*}" = "$upstream" ] && [ "$c" != "$version" ]; then echo "$c"; fi; done |
-    sort -u -r -V); do
-    dir="$work/download/$name"
-    rm -rf "$dir" && mkdir -p "$dir"
-    if [ "$(id -u)" -eq 0 ] && id _apt >/dev/null 2>&1; then chown _apt "$dir"; fi
-    if (cd "$dir" && apt-get source --download-only -q "$source=$v") >>"$log" 2>&1; then
-      mkdir -p "$(dirname "$dest")"
-      step "$name" "unpacking $source $v" dpkg-source -x "$dir"/*.dsc "$dest"
-      built_version=$v
-      return 0
-    fi
-  done
-  cp "$log" "$store/failed-$name.log"
-  die "$name: apt-get source $source=$version failed; see $store/failed-$name.log"
-}
-
-# Configures, builds and installs a CMake project for WebAssembly into the stage.
-#   cmake_build NAME SRC TARGET|- CMAKE_OPTIONS...
-cmake_build() {
-  local name=$1 src=$2 target=$3
-  shift 3
-  local build="$work/build/$name"
-  step "$name" "configuring" emcmake cmake -S "$src" -B "$build" -G "Unix Makefiles" \
-    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$stage" -DBUILD_SHARED_LIBS=OFF "$@"
-  if [ "$target" = - ]; then
-    step "$name" "building" nice -n 10 cmake --build "$build" --parallel "$jobs"
-    step "$name" "installing" cmake --install "$build"
-  else
-    step "$name" "building" nice -n 10 cmake --build "$build" --parallel "$jobs" --target "$target"
-  fi
-}
+open_scratch
 
 build_zlib() {
   # zlib's own configure script (its CMake project wants the DLL's resource
@@ -268,31 +164,11 @@ build_libjpeg-turbo() {
   step libjpeg-turbo "installing" install -m 644 "$build/libjpeg.a" "$stage/lib/libjpeg.a"
 }
 
-declare -A built
-for entry in "${libraries[@]}"; do
-  name=${entry%%:*}
-  current=$name
-  started=$SECONDS
-  built_version=""
-  fetch_source "$name" "${source_name[$name]}" "${source_version[$name]}" "$work/src/$name"
-  built[$name]=$built_version
-  "build_$name"
-  say "$name: built ${source_name[$name]} $built_version ($((SECONDS - started)) s)"
-done
+build_libraries
 
-grep -rlIF "$stage" "$stage" | while read -r file; do sed -i "s|$stage|$prefix|g" "$file"; done
-rm -rf "$stage/share" "$stage/bin"
-{
-  echo "# WebAssembly static libraries built by scripts/web-libs.sh from Debian's source packages"
-  for entry in "${libraries[@]}"; do
-    name=${entry%%:*}
-    echo "${source_name[$name]} ${built[$name]} (${source_version[$name]})"
-  done
-  echo "# the cache key $key covers:"
-  echo "$manifest"
-} >"$stage/velmorrow-web-libs.txt"
-rm -rf --one-file-system "$prefix"
-mv "$stage" "$prefix"
-rm -f "$store"/failed-*.log
-say "all built in $((SECONDS - started_all)) s: $prefix ($(du -sh "$prefix" | cut -f1))"
-finish
+# (share/notices stays: the release's notices are written from it.)
+find "$stage/share" -mindepth 1 -maxdepth 1 ! -name notices -exec rm -rf {} + 2>/dev/null || true
+rm -rf "$stage/bin"
+place_prefix "WebAssembly static libraries built by scripts/web-libs.sh"
+prune_prefixes
+hand_over

@@ -11,7 +11,9 @@
 #     cache, and Emscripten's cache (scripts/web-libs.sh).
 #  3. The program compiled by Emscripten from the same sources into
 #     build-web/, with the page and the content.
-#  4. The zip, from the folder in dist/.
+#  4. The zip, from the folder in dist/ (or $VELMORROW_DIST). Its file times
+#     are the last commit's (SOURCE_DATE_EPOCH when set): the same build
+#     packed twice gives the same zip.
 # Progress goes to stderr; the last line on stdout is the zip's path.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -20,29 +22,20 @@ build="$root/build-web"
 started=$SECONDS
 say() { echo "web: $* ($((SECONDS - started)) s)" >&2; }
 
-# The web build's own packages (scripts/web-packages.txt).
-missing=()
-while read -r pkg; do
-  case "$pkg" in '' | '#'*) continue ;; esac
-  status=$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)
-  [ "$status" = "install ok installed" ] || missing+=("$pkg")
-done <"$root/scripts/web-packages.txt"
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo=()
-  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-  say "installing missing packages: ${missing[*]}"
-  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q >&2
-  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}" >&2
-fi
-
-"$root/scripts/setup.sh" show >&2
+# The show's packages and the web build's (scripts/web-packages.txt), and
+# the Linux build.
+"$root/scripts/setup.sh" web >&2
 cmake --build "$host_build" --parallel "$(nproc)" --target velmorrow-dialog-html >&2
 say "the Linux build and its content are ready"
 
-libs=$("$root/scripts/web-libs.sh")
+mkdir -p "$build"
+notices="$build/THIRD-PARTY.txt"
+rm -f "$notices"
+libs=$("$root/scripts/web-libs.sh" --notices "$notices")
 em_cache=$(tail -n 2 <<<"$libs" | head -n 1)
 prefix=$(tail -n 1 <<<"$libs")
 [ -d "$prefix" ] && [ -d "$em_cache" ] || { echo "web: scripts/web-libs.sh gave no library prefix" >&2; exit 1; }
+[ -s "$notices" ] || { echo "web: scripts/web-libs.sh wrote no notices" >&2; exit 1; }
 say "libraries in $prefix"
 export EM_CACHE="$em_cache" EM_FROZEN_CACHE=
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
@@ -52,18 +45,20 @@ libraries_mark="$build/velmorrow-libraries.txt"
 if [ "$(cat "$libraries_mark" 2>/dev/null)" != "$prefix" ]; then
   rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles" "$libraries_mark"
 fi
+configured=$(cat "$libraries_mark" 2>/dev/null || true)
 emcmake cmake -S "$root" -B "$build" \
   -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_PREFIX_PATH="$prefix" \
   -DVELMORROW_HOST_BUILD="$host_build" >&2
-echo "$prefix" >"$libraries_mark"
+[ "$configured" = "$prefix" ] || echo "$prefix" >"$libraries_mark"
 nice -n 10 cmake --build "$build" --parallel "$(nproc)" >&2
 say "velmorrow.wasm built"
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 name="velmorrow-$version-web"
-stage="$root/dist/$name"
-zip_file="$root/dist/$name.zip"
+dist=${VELMORROW_DIST:-$root/dist}
+stage="$dist/$name"
+zip_file="$dist/$name.zip"
 rm -rf "$stage" "$zip_file"
 mkdir -p "$stage"
 for file in index.html velmorrow-page.js velmorrow.js velmorrow.wasm velmorrow-data.bin music.mp3; do
@@ -72,11 +67,10 @@ done
 cp "$root/packaging/web/README.txt" "$stage/README.txt"
 cp "$root/LICENSE" "$stage/LICENSE.txt"
 # The notices of what velmorrow.wasm carries inside it: zlib, libpng and
-# libjpeg-turbo, built by web-libs.sh from the source packages of the very
-# versions installed here (their Debian copyright files), and Emscripten's
-# runtime (its libc, libc++ and compiler-rt).
-python3 "$root/scripts/third_party_notices.py" --output "$stage/THIRD-PARTY.txt" \
-  --installed libjpeg62-turbo --installed libpng16-16 --installed zlib1g --installed emscripten >&2
+# libjpeg-turbo from the source packages web-libs.sh built them from,
+# Emscripten's runtime (its libc, libc++ and compiler-rt), and the DejaVu
+# glyphs of the pictures' lettering.
+cp "$notices" "$stage/THIRD-PARTY.txt"
 
 # Every file time is the last commit's, as in the other releases: from
 # SOURCE_DATE_EPOCH, cmake/source_date.txt in an exported tree, or git.
@@ -86,7 +80,9 @@ case "$epoch" in
 '' | *[!0-9]*) epoch=$(git -C "$root" log -1 --format=%ct 2>/dev/null || date +%s) ;;
 esac
 stamp=$(date -d "@$epoch" +%Y%m%d%H%M.%S)
+# Modes as a umask of 022 gives them, whatever this one's is.
+chmod -R u+rwX,go+rX,go-w "$stage"
 find "$stage" -exec touch -h -t "$stamp" {} +
-(cd "$root/dist" && find "$name" -print | LC_ALL=C sort | zip -q -X -@ "$zip_file")
+(cd "$dist" && find "$name" -print | LC_ALL=C sort | zip -q -X -@ "$zip_file")
 say "$(basename "$zip_file"): $(stat -c %s "$zip_file") bytes; wasm $(stat -c %s "$stage/velmorrow.wasm") bytes"
 echo "$zip_file"

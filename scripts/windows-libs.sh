@@ -4,8 +4,8 @@
 #
 #   zlib          (source zlib, as zlib1g-dev)           lib/libz.a
 #   libpng        (source libpng1.6, as libpng-dev)      lib/libpng16.a
-#   libjpeg-turbo (as libjpeg62-turbo-dev: the 6b        lib/libjpeg.a
-#                  interface, JPEG_LIB_VERSION 62)
+#   libjpeg-turbo (as libjpeg-dev: the 6b interface,     lib/libjpeg.a
+#                  JPEG_LIB_VERSION 62)
 #   SDL2          (source libsdl2, as libsdl2-dev)       lib/libSDL2.a, libSDL2main.a
 #                  windows video with WGL, WASAPI/DirectSound/winmm audio
 #   SDL2_mixer    (source libsdl2-mixer)                 lib/libSDL2_mixer.a
@@ -21,7 +21,8 @@
 #
 # The prefix lives in ${VELMORROW_CACHE:-/var/cache/velmorrow}/windows-libs/KEY,
 # where KEY is a hash of the source versions, the cross compiler's version,
-# this script, the toolchain file and the package list; a run that finds it
+# this script, scripts/debian-sources.sh (the machinery it shares with the
+# web build), the toolchain file and the package list; a run that finds it
 # prints it at once. A build happens in a scratch folder beside it and is moved
 # into place only when every library is built, so a prefix that exists is
 # complete. The prefix's velmorrow-windows-libs.txt says what it holds.
@@ -31,7 +32,8 @@
 # in the prefix (share/notices/SOURCE/). --notices writes them out as one
 # THIRD-PARTY.txt (scripts/third_party_notices.py), with those of the
 # MinGW-w64 runtime that the program links statically (libgcc, libstdc++,
-# winpthreads, the CRT's startup code) from the cross compiler's packages.
+# winpthreads, the CRT's startup code) from the cross compiler's packages,
+# and that of the DejaVu glyphs the pictures' lettering is drawn from.
 #
 # A build keeps only the prefixes of the current keys: after it, every other
 # prefix that no run has used for VELMORROW_CACHE_KEEP_DAYS days (default 3)
@@ -72,10 +74,13 @@ set -Eeuo pipefail
 
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 self="$repo/scripts/windows-libs.sh"
+tool=windows-libs
+# shellcheck source=debian-sources.sh
+. "$repo/scripts/debian-sources.sh"
 notices_out=""
 while [ $# -gt 0 ]; do
   case "$1" in
-  --notices) [ $# -ge 2 ] || { echo "windows-libs: --notices needs a file" >&2; exit 2; }
+  --notices) [ $# -ge 2 ] || die "--notices needs a file"
     notices_out=$2; shift 2 ;;
   *) echo "usage: scripts/windows-libs.sh [--notices FILE]" >&2; exit 2 ;;
   esac
@@ -84,74 +89,20 @@ toolchain="$repo/cmake/mingw-w64-x86_64.cmake"
 package_list="$repo/scripts/windows-packages.txt"
 cache=${VELMORROW_CACHE:-/var/cache/velmorrow}
 store="$cache/windows-libs"
+record=velmorrow-windows-libs.txt
 # The machine is shared: two jobs at most, at a lower priority.
 jobs=$(nproc)
 [ "$jobs" -le 2 ] || jobs=2
+configure_with=()
+configure_options=(-DCMAKE_TOOLCHAIN_FILE="$toolchain")
 started_all=$SECONDS
 
-say() { echo "windows-libs: $*" >&2; }
-die() { echo "windows-libs: $*" >&2; exit 1; }
+install_missing_packages "$package_list"
 
-sudo=()
-[ "$(id -u)" -eq 0 ] || sudo=(sudo)
-apt_get() { "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get "$@"; }
-
-# ---------------------------------------------------------------------------
-# The packages the cross build needs
-# ---------------------------------------------------------------------------
-missing=()
-while read -r pkg; do
-  case "$pkg" in '' | '#'*) continue ;; esac
-  status=$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)
-  [ "$status" = "install ok installed" ] || missing+=("$pkg")
-done <"$package_list"
-updated=0
-if [ ${#missing[@]} -gt 0 ]; then
-  say "installing missing packages: ${missing[*]}"
-  apt_get update -q >&2 || die "apt-get update failed: is Debian's package registry reachable?"
-  updated=1
-  apt_get install -y -q --no-install-recommends "${missing[@]}" >&2 ||
-    die "could not install ${missing[*]}"
-fi
-
-# ---------------------------------------------------------------------------
-# The source versions: those of the Linux build's -dev packages
-# ---------------------------------------------------------------------------
-# Prints "SOURCE VERSION" for a binary package: the installed one's source, or
-# else the source of the version apt would install.
-source_of() {
-  local pkg=$1 status
-  status=$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)
-  if [ "$status" = "install ok installed" ]; then
-    dpkg-query -W -f='${source:Package} ${source:Version}\n' "$pkg"
-    return
-  fi
-  apt-cache show --no-all-versions "$pkg" 2>/dev/null | awk -v pkg="$pkg" '
-    $1 == "Package:" { name = $2 }
-    $1 == "Version:" { version = $2 }
-    $1 == "Source:" { source = $2; if ($3 ~ /^\(/) { sourceversion = $3; gsub(/[()]/, "", sourceversion) } }
-    END {
-      if (version == "") exit 1
-      if (source == "") source = name
-      if (sourceversion == "") sourceversion = version
-      print source, sourceversion
-    }'
-}
-
-# name, -dev package: in build order (libpng needs zlib, SDL2_mixer SDL2).
-libraries=(zlib:zlib1g-dev libpng:libpng-dev libjpeg-turbo:libjpeg62-turbo-dev sdl2:libsdl2-dev sdl2-mixer:libsdl2-mixer-dev)
-declare -A source_name source_version
-for entry in "${libraries[@]}"; do
-  name=${entry%%:*} dev=${entry#*:}
-  if ! found=$(source_of "$dev") && [ "$updated" = 0 ]; then
-    apt_get update -q >&2 || die "apt-get update failed: is Debian's package registry reachable?"
-    updated=1
-    found=$(source_of "$dev") || true
-  fi
-  [ -n "${found:-}" ] || die "apt knows no package $dev: which Debian registry does this machine use?"
-  source_name[$name]=${found%% *}
-  source_version[$name]=${found#* }
-done
+# NAME:-dev package:archives, in build order (libpng needs zlib, SDL2_mixer SDL2).
+libraries=(zlib:zlib1g-dev:lib/libz.a libpng:libpng-dev:lib/libpng16.a libjpeg-turbo:libjpeg-dev:lib/libjpeg.a
+  sdl2:libsdl2-dev:lib/libSDL2.a,lib/libSDL2main.a sdl2-mixer:libsdl2-mixer-dev:lib/libSDL2_mixer.a)
+find_source_versions
 
 compiler_version=$(dpkg-query -W -f='${Version}' g++-mingw-w64-x86-64-posix)
 manifest=$(
@@ -160,7 +111,8 @@ manifest=$(
     echo "${source_name[$name]} ${source_version[$name]}"
   done
   echo "g++-mingw-w64-x86-64-posix $compiler_version"
-  sha256sum "$self" "$toolchain" "$package_list" | awk '{ n = split($2, p, "/"); print p[n], $1 }'
+  sha256sum "$self" "$repo/scripts/debian-sources.sh" "$toolchain" "$package_list" |
+    awk '{ n = split($2, p, "/"); print p[n], $1 }'
 )
 key=$(sha256sum <<<"$manifest" | cut -c1-16)
 prefix="$store/$key"
@@ -170,234 +122,38 @@ prefix="$store/$key"
 # CRT's startup code (mingw-w64).
 toolchain_packages=(gcc-mingw-w64-x86-64-posix-runtime mingw-w64-x86-64-dev)
 
-# Marks a prefix as used now, so that the pruning after another key's build
-# keeps it; under the shared use lock, so that the pruning never removes a
-# prefix between this check and its use.
-mark_used() {
-  [ -f "$prefix/velmorrow-windows-libs.txt" ] || return 1
-  # A cache that this user may not write is only read.
-  { exec 8>>"$store/.use-lock"; } 2>/dev/null || return 0
-  flock -s 8
-  local found=0
-  if [ -f "$prefix/velmorrow-windows-libs.txt" ]; then
-    touch "$prefix/.last-used" 2>/dev/null || true
-  else
-    found=1
-  fi
-  exec 8>&-
-  return "$found"
-}
-
-# Writes the notices of the prefix's libraries and the toolchain's runtime
-# pieces into $notices_out, when asked for.
-write_notices() {
-  [ -n "$notices_out" ] || return 0
-  local arguments=() source built
-  # The manifest's library lines: SOURCE BUILT-VERSION (LINUX-VERSION).
-  while read -r source built _; do
-    arguments+=(--source "$source" "$built" "$prefix/share/notices/$source")
-  done < <(sed -n '/^# the cache key/q; /^#/d; p' "$prefix/velmorrow-windows-libs.txt")
-  for package in "${toolchain_packages[@]}"; do arguments+=(--installed "$package"); done
-  python3 "$repo/scripts/third_party_notices.py" --output "$notices_out" "${arguments[@]}" ||
-    die "could not write the libraries' notices to $notices_out"
-}
-
-if [ -f "$prefix/velmorrow-windows-libs.txt" ] && mark_used; then
-  say "cached: $prefix ($((SECONDS - started_all)) s)"
-  write_notices
+# The notices, when asked for, and the prefix: the last line on stdout.
+hand_over() {
+  [ -z "$notices_out" ] || write_notices "$notices_out" "${toolchain_packages[@]}"
   echo "$prefix"
+}
+
+if [ -f "$prefix/$record" ] && mark_used; then
+  say "cached: $prefix ($((SECONDS - started_all)) s)"
+  hand_over
   exit 0
 fi
 say "building into $prefix:"
 while read -r line; do say "  $line"; done <<<"$manifest"
 
-# ---------------------------------------------------------------------------
-# Debian's source packages: deb-src lines for the registry apt already uses
-# ---------------------------------------------------------------------------
-# The signed-by key file of the apt source entry FILE:N (the Nth stanza of a
-# deb822 .sources file, the Nth line of a one-line .list file), if it has one:
-# a deb-src line for the same site must name the same key, or apt refuses both.
-signed_by_of() {
-  local file=${1%:*} n=${1##*:}
-  [ -r "$file" ] || return 0
-  case "$file" in
-  *.sources)
-    awk -v n="$n" 'BEGIN { RS = ""; FS = "\n" }
-      {
-        real = 0
-        for (i = 1; i <= NF; i++) if ($i !~ /^[ \t]*#/) real = 1
-        if (!real || ++k != n) next
-        for (i = 1; i <= NF; i++) if (tolower($i) ~ /^signed-by:/) {
-          v = $i; sub(/^[^:]*:[ \t]*/, "", v); if (v ~ /^\//) print v; exit
-        }
-      }' "$file"
-    ;;
-  *)
-    sed -n "${n}p" "$file" | sed -n 's/^[^[]*\[\([^]]*\)\].*/\1/p' | tr ' \t' '\n\n' |
-      sed -n 's/^signed-by=\(\/.*\)/\1/p'
-    ;;
-  esac
-}
+enable_source_packages
 
-# One deb-src line for each Debian package source apt uses (the origin is
-# known once apt has read the registry's Release files).
-deb_src_lines() {
-  apt-get indextargets --format '$(SITE) $(RELEASE) $(COMPONENT) $(SOURCESENTRY)' \
-    'Identifier: Packages' 'Origin: Debian' |
-    sort -u |
-    while read -r site release component entry; do
-      key_file=$(signed_by_of "$entry")
-      if [ -n "$key_file" ]; then
-        echo "deb-src [signed-by=$key_file] $site $release $component"
-      else
-        echo "deb-src $site $release $component"
-      fi
-    done
-}
-
-if [ -z "$(apt-get indextargets --format '$(SITE)' 'Identifier: Sources' 2>/dev/null)" ]; then
-  src_list=/etc/apt/sources.list.d/velmorrow-deb-src.list
-  lines=$(deb_src_lines)
-  if [ -z "$lines" ] && [ "$updated" = 0 ]; then
-    apt_get update -q >&2 || die "apt-get update failed: is Debian's package registry reachable?"
-    updated=1
-    lines=$(deb_src_lines)
-  fi
-  [ -n "$lines" ] || die "this machine's apt knows no Debian package source (see /etc/apt/sources.list.d)"
-  say "adding Debian's source packages to apt in $src_list:"
-  while read -r line; do say "  $line"; done <<<"$lines"
-  {
-    echo "# Debian's source packages, for scripts/windows-libs.sh (apt-get source)."
-    echo "$lines"
-  } | "${sudo[@]}" tee "$src_list" >/dev/null
-  apt_get update -q >&2 || die "apt-get update failed after adding $src_list"
-  updated=1
-fi
-# Source entries that apt has not read yet.
-if [ -z "$(apt-cache showsrc "${source_name[zlib]}" 2>/dev/null)" ] && [ "$updated" = 0 ]; then
-  apt_get update -q >&2 || die "apt-get update failed: is Debian's package registry reachable?"
-fi
-
-# ---------------------------------------------------------------------------
-# The scratch folder; the prefix is moved out of it only when all is built
-# ---------------------------------------------------------------------------
-if ! mkdir -p "$store" 2>/dev/null || [ ! -w "$store" ]; then
-  # The cache folder is root's: the build runs as this user all the same.
-  "${sudo[@]}" mkdir -p "$store"
-  "${sudo[@]}" chown "$(id -u):$(id -g)" "$store"
-fi
+own_folder "$store"
 # One build at a time: a second run waits, then finds the first one's prefix.
 exec 9>"$store/.lock"
 if ! flock -n 9; then
   say "another run is building; waiting for it"
   flock 9
 fi
-if [ -f "$prefix/velmorrow-windows-libs.txt" ] && mark_used; then
+if [ -f "$prefix/$record" ] && mark_used; then
   say "built meanwhile by another run: $prefix"
-  write_notices
-  echo "$prefix"
+  hand_over
   exit 0
 fi
 current=""
 trap 'echo "windows-libs: ${current:+$current: }stopped by a failed command at line $LINENO of $self" >&2' ERR
-work=$(mktemp -d "$store/.build.XXXXXX")
-cleanup() { rm -rf --one-file-system "$work"; }
-trap cleanup EXIT
-stage="$work/prefix"
-mkdir -p "$stage/lib/pkgconfig" "$stage/include" "$work/logs"
+open_scratch
 
-# Runs one library's step, its output into the library's log; on failure
-# shows the log's tail and keeps the log beside the prefixes.
-#   step NAME WHAT COMMAND...
-step() {
-  local name=$1 what=$2 log="$work/logs/$1.log"
-  shift 2
-  echo "+ $*" >>"$log"
-  if ! "$@" >>"$log" 2>&1; then
-    cp "$log" "$store/failed-$name.log"
-    echo "windows-libs: $name: $what failed; the end of its log ($store/failed-$name.log):" >&2
-    tail -n 40 "$log" | sed 's/^/  | /' >&2
-    exit 1
-  fi
-}
-
-# Keeps the notices of source package SOURCE, unpacked in SRC, in the stage:
-# Debian's debian/copyright (the authors and licence of every file, the
-# built-in decoders' too) and the upstream licence files at the top.
-#   keep_notices NAME SOURCE SRC
-keep_notices() {
-  local name=$1 dest="$stage/share/notices/$2" src=$3
-  [ -f "$src/debian/copyright" ] || die "$name: $2 has no debian/copyright: no notice to ship"
-  mkdir -p "$dest/debian"
-  cp "$src/debian/copyright" "$dest/debian/copyright"
-  find "$src" -maxdepth 1 -type f \( -iname 'LICEN[CS]E*' -o -iname 'COPYING*' -o -iname 'COPYRIGHT*' \
-    -o -iname 'README.ijg' \) -exec cp -t "$dest/" {} +
-}
-
-# Fetches Debian's source package SOURCE at VERSION, or when the registry no
-# longer serves that revision, the highest other one of the same upstream
-# version, and unpacks it (Debian's patches applied) into folder DEST. Sets
-# built_version.
-fetch_source() {
-  local name=$1 source=$2 version=$3 dest=$4 upstream candidates attempt dir log="$work/logs/$1.log"
-  upstream=${version#*:}
-  upstream=${upstream%-*}
-  candidates=$(
-    echo "$version"
-    apt-cache showsrc "$source" 2>/dev/null | awk '$1 == "Version:" { print $2 }' |
-      while read -r v; do
-        u=${v#*:}
-        if [ "${u%-*}" = "$upstream" ] && [ "$v" != "$version" ]; then echo "$v"; fi
-      done | sort -u | sort -r -V
-  )
-  attempt=0
-  for v in $candidates; do
-    attempt=$((attempt + 1))
-    dir="$work/download/$name.$attempt"
-    mkdir -p "$dir"
-    # apt downloads as its own _apt user when it may write the folder.
-    if [ "$(id -u)" -eq 0 ] && id _apt >/dev/null 2>&1; then chown _apt "$dir"; fi
-    echo "+ apt-get source --download-only $source=$v" >>"$log"
-    if (cd "$dir" && apt-get source --download-only -q "$source=$v") >>"$log" 2>&1; then
-      # dpkg-source puts the upstream tarball beside DEST. The .dsc's own
-      # signature it cannot check without debian-keyring; apt has checked
-      # the files against the registry's signed index.
-      mkdir -p "$(dirname "$dest")"
-      step "$name" "unpacking $source $v" dpkg-source -x "$dir"/*.dsc "$dest"
-      built_version=$v
-      [ "$v" = "$version" ] || say "$name: Debian's registry no longer serves $source $version; building $v"
-      return 0
-    fi
-  done
-  cp "$log" "$store/failed-$name.log"
-  echo "windows-libs: $name: apt-get source $source=$version failed (nor any other $upstream revision); the end of its log:" >&2
-  tail -n 20 "$log" | sed 's/^/  | /' >&2
-  exit 1
-}
-
-# Configures, builds and installs the CMake project in SRC for Windows into
-# the stage, with the toolchain file and the libraries staged so far.
-#   cmake_build NAME SRC [TARGET|-] CMAKE_OPTIONS...
-cmake_build() {
-  local name=$1 src=$2 target=$3
-  shift 3
-  local build="$work/build/$name"
-  step "$name" "configuring" cmake -S "$src" -B "$build" -G "Unix Makefiles" \
-    -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-    -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_INSTALL_PREFIX="$stage" \
-    -DCMAKE_PREFIX_PATH="$stage" \
-    -DBUILD_SHARED_LIBS=OFF \
-    "$@"
-  if [ "$target" = - ]; then
-    step "$name" "building" nice -n 10 cmake --build "$build" --parallel "$jobs"
-    step "$name" "installing" cmake --install "$build"
-  else
-    step "$name" "building" nice -n 10 cmake --build "$build" --parallel "$jobs" --target "$target"
-  fi
-}
-
-declare -A built
 build_zlib() {
   local src="$work/src/zlib" build="$work/build/zlib"
   # Only the static library: the DLL's resource script (win32/) is not in
@@ -457,79 +213,14 @@ Cflags: -I\${includedir}/SDL2
 PC
 }
 
-for entry in "${libraries[@]}"; do
-  name=${entry%%:*}
-  current=$name
-  started=$SECONDS
-  say "$name: fetching ${source_name[$name]} ${source_version[$name]}"
-  built_version=""
-  fetch_source "$name" "${source_name[$name]}" "${source_version[$name]}" "$work/src/$name"
-  built[$name]=$built_version
-  keep_notices "$name" "${source_name[$name]}" "$work/src/$name"
-  say "$name: building"
-  "build_$name"
-  say "$name: done ($((SECONDS - started)) s)"
-done
+build_libraries
 
-# ---------------------------------------------------------------------------
-# Into place
-# ---------------------------------------------------------------------------
-# The staged .pc, .cmake and *-config files name the scratch folder; they are
-# to name the prefix's own place.
-grep -rlIF "$stage" "$stage" | while read -r file; do
-  sed -i "s|$stage|$prefix|g" "$file"
-done
 # Manual pages, documentation and libjpeg-turbo's command-line tools are of
 # no use to a cross build.
 # (share/notices stays: the release's notices are written from it.)
 rm -rf "$stage/share/man" "$stage/share/doc" "$stage/share/licenses"
 rm -f "$stage"/bin/*.exe
-{
-  echo "# Windows (x86_64-w64-mingw32) static libraries cross-built by scripts/windows-libs.sh"
-  echo "# from Debian's source packages: SOURCE VERSION-BUILT (VERSION-OF-THE-LINUX-BUILD)"
-  for entry in "${libraries[@]}"; do
-    name=${entry%%:*}
-    echo "${source_name[$name]} ${built[$name]} (${source_version[$name]})"
-  done
-  echo "# the cache key $key covers:"
-  echo "$manifest"
-} >"$stage/velmorrow-windows-libs.txt"
+place_prefix "Windows (x86_64-w64-mingw32) static libraries cross-built by scripts/windows-libs.sh"
 
-rm -rf --one-file-system "$prefix"
-mv "$stage" "$prefix"
-touch "$prefix/.last-used"
-rm -f "$store"/failed-*.log
-say "all built in $((SECONDS - started_all)) s: $prefix ($(du -sh "$prefix" | cut -f1))"
-
-# ---------------------------------------------------------------------------
-# Only the prefixes of the current keys stay
-# ---------------------------------------------------------------------------
-# Under the build lock no other run builds, so every other scratch folder is
-# a killed run's; under the use lock no run is between its check and its use.
-prune() {
-  local keep_days=${VELMORROW_CACHE_KEEP_DAYS:-3} dir
-  case "$keep_days" in '' | *[!0-9]*) die "VELMORROW_CACHE_KEEP_DAYS is not a number of days: $keep_days" ;; esac
-  exec 8>>"$store/.use-lock"
-  flock 8
-  for dir in "$store"/.build.*; do
-    [ -d "$dir" ] && [ "$dir" != "$work" ] || continue
-    say "removing a killed run's scratch folder $dir"
-    rm -rf --one-file-system "$dir"
-  done
-  for dir in "$store"/*; do
-    [ -d "$dir" ] && [ "$dir" != "$prefix" ] || continue
-    [[ "$(basename "$dir")" =~ ^[0-9a-f]{16}$ ]] || continue
-    # A prefix used within the last days (or of a run that cannot mark it) stays.
-    if [ -n "$(find "$dir" -maxdepth 1 \( -name .last-used -o -name velmorrow-windows-libs.txt \) \
-      -newermt "-$keep_days days" -print -quit)" ]; then
-      say "keeping $dir: used within $keep_days days"
-      continue
-    fi
-    say "removing $dir: no run has used its key for $keep_days days"
-    rm -rf --one-file-system "$dir"
-  done
-  exec 8>&-
-}
-prune
-write_notices
-echo "$prefix"
+prune_prefixes
+hand_over

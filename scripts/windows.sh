@@ -11,7 +11,9 @@
 #     their notices, from the same source packages.
 #  3. The Windows program, cross-built from the same sources with mingw-w64
 #     into build-windows/, its content copied from the Linux build.
-#  4. The zip, from a staging folder in dist/.
+#  4. The zip, from a staging folder in dist/ (or $VELMORROW_DIST). Its
+#     file times are the last commit's (SOURCE_DATE_EPOCH when set): the
+#     same build packed twice gives the same zip.
 # Progress goes to stderr; the last line on stdout is the zip's path.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -20,7 +22,7 @@ build="$root/build-windows"
 started=$SECONDS
 say() { echo "windows: $* ($((SECONDS - started)) s)" >&2; }
 
-"$root/scripts/setup.sh" show >&2
+"$root/scripts/setup.sh" windows >&2
 cmake --build "$host_build" --parallel "$(nproc)" --target velmorrow-dialog-resource velmorrow-content >&2
 say "the Linux build and its content are ready"
 
@@ -39,19 +41,21 @@ libraries_mark="$build/velmorrow-libraries.txt"
 if [ "$(cat "$libraries_mark" 2>/dev/null)" != "$prefix" ]; then
   rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles" "$libraries_mark"
 fi
+configured=$(cat "$libraries_mark" 2>/dev/null || true)
 cmake -S "$root" -B "$build" \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
   -DCMAKE_PREFIX_PATH="$prefix" \
   -DCMAKE_BUILD_TYPE=Release \
   -DVELMORROW_HOST_BUILD="$host_build" >&2
-echo "$prefix" >"$libraries_mark"
+[ "$configured" = "$prefix" ] || echo "$prefix" >"$libraries_mark"
 cmake --build "$build" --parallel "$(nproc)" >&2
 say "velmorrow.exe built"
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 name="velmorrow-$version-win64"
-stage="$root/dist/$name"
-zip_file="$root/dist/$name.zip"
+dist=${VELMORROW_DIST:-$root/dist}
+stage="$dist/$name"
+zip_file="$dist/$name.zip"
 rm -rf "$stage" "$zip_file"
 mkdir -p "$stage"
 cp "$build/show/velmorrow.exe" "$stage/"
@@ -63,15 +67,17 @@ sed 's/$/\r/' "$root/LICENSE" >"$stage/LICENSE.txt"
 sed 's/$/\r/' "$notices" >"$stage/THIRD-PARTY.txt"
 # The same files give the same zip: names sorted, times from the last commit,
 # no extra attributes.
-# The last commit's time: stamped into cmake/source_date.txt by git archive,
-# or asked of git in a clone.
+# The last commit's time: SOURCE_DATE_EPOCH when set, else stamped into
+# cmake/source_date.txt by git archive, or asked of git in a clone.
 export TZ=UTC
-epoch=$(tr -d '[:space:]' <"$root/cmake/source_date.txt")
+epoch=${SOURCE_DATE_EPOCH:-$(tr -d '[:space:]' <"$root/cmake/source_date.txt" 2>/dev/null || true)}
 case "$epoch" in
 '' | *[!0-9]*) epoch=$(git -C "$root" log -1 --format=%ct 2>/dev/null || date +%s) ;;
 esac
 stamp=$(date -d "@$epoch" +%Y%m%d%H%M.%S)
+# Modes as a umask of 022 gives them, whatever this one's is.
+chmod -R u+rwX,go+rX,go-w "$stage"
 find "$stage" -exec touch -h -t "$stamp" {} +
-(cd "$root/dist" && find "$name" -print | LC_ALL=C sort | zip -q -X -@ "$zip_file")
+(cd "$dist" && find "$name" -print | LC_ALL=C sort | zip -q -X -@ "$zip_file")
 say "$(basename "$zip_file"): $(stat -c %s "$zip_file") bytes"
 echo "$zip_file"

@@ -1,129 +1,121 @@
 #!/usr/bin/env python3
-"""Checks that the web release carries the notice of every library inside
-its program.
+"""Checks that the web release carries the notice of everything linked into
+its program, and of nothing else.
 
-    notices_check.py STAGE WEB_LIBS_SCRIPT
+    notices_check.py STAGE LIBRARY_PREFIX LINK_COMMAND COPYRIGHT_IN
 
-The libraries are the ones WEB_LIBS_SCRIPT builds (its libraries=(NAME:DEV
-...) list), each known by the source package of its -dev package, plus
-Emscripten's runtime. STAGE/THIRD-PARTY.txt must hold a section for each,
-with its copyright lines and the package's notice
-(/usr/share/doc/PACKAGE/copyright, PACKAGE named in the section) word for
-word; every licence of /usr/share/common-licenses that a notice names must
-follow whole; and libjpeg-turbo's must give the Independent JPEG Group its
-credit. The check is first proved on copies of the file with one library's
-section, one notice line or one licence text taken out or changed, each of
-which it must refuse. Exits 1, naming what is missing.
+LINK_COMMAND is the file that holds the command which linked velmorrow.wasm
+(CMake's link.txt of the web build); LIBRARY_PREFIX the web libraries'
+prefix it linked from (scripts/web-libs.sh), whose velmorrow-web-libs.txt
+names the archives of each source package and its built version.
+STAGE/THIRD-PARTY.txt must hold:
+- for each source package whose archive the link command names, a section
+  naming it and its built version, with its debian/copyright and upstream
+  licence files (LICENSE.md, README.ijg, ...) word for word; libjpeg-turbo's
+  gives the Independent JPEG Group its credit;
+- no section of a source package whose archives are not linked;
+- Emscripten's runtime (libc, libc++, compiler-rt), which every wasm links;
+- the DejaVu glyphs of the pictures' lettering, with the Bitstream Vera
+  licence as the Debian package's copyright (COPYRIGHT_IN) gives it.
+An archive from the prefix that no library of the record claims is a fault.
+The check is first proved on copies with a section taken out, which it must
+refuse. Prints each fault and exits 1 when there is one.
 """
+import os
 import pathlib
 import re
+import shlex
 import sys
 
-sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "scripts"))
-from third_party_notices import COMMON_LICENSE_REFERENCE, read_text  # noqa: E402
-import subprocess
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "support"))
+from release_notices import (lettering_faults, library_faults, recorded_libraries, sections,  # noqa: E402
+                             without_section)
+
+RECORD = "velmorrow-web-libs.txt"
 
 
-def built_sources(script):
-    """The source packages of the libraries the script builds."""
-    match = re.search(r"^libraries=\(([^)]*)\)", script.read_text(), re.MULTILINE)
-    if not match:
-        raise SystemExit(f"{script}: no libraries=(...) list")
-    sources = []
-    for entry in match.group(1).split():
-        dev = entry.split(":", 1)[1]
-        source = subprocess.run(["dpkg-query", "-W", "-f=${source:Package}", dev],
-                                capture_output=True, text=True, check=True).stdout.strip()
-        sources.append(source)
-    return sources + ["emscripten"]
+def link_words(path, directory):
+    """The words of a link command, with its @response files read in."""
+    words = []
+    for word in shlex.split(path.read_text()):
+        if word.startswith("@"):
+            words += link_words(directory / word[1:], directory)
+        else:
+            words.append(word)
+    return words
 
 
-def sections(text):
-    """Each numbered section's source package and body."""
-    parts = re.split(r"(?m)^={78}\n\d+\. .*\n={78}\n", text)
-    found = {}
-    for body in parts[1:]:
-        source = re.search(r"\(source ([^)]+)\)", body.splitlines()[0])
-        if source:
-            found[source.group(1)] = body
+def linked_archives(link_command, prefix):
+    """The archives under PREFIX that the link command names, relative to it.
+    CMake runs the command in the build folder, two above link.txt's folder."""
+    directory = link_command.resolve().parents[2]
+    linked = set()
+    for word in link_words(link_command, directory):
+        if word.endswith(".a"):
+            path = pathlib.Path(os.path.realpath(directory / word))
+            try:
+                linked.add(str(path.relative_to(os.path.realpath(prefix))))
+            except ValueError:
+                pass
+    return linked
+
+
+def faults_in(text, prefix, linked, copyright_in):
+    libraries = recorded_libraries(prefix, RECORD)
+    claimed = {archive for _, _, archives in libraries for archive in archives}
+    found = [f"velmorrow.wasm links {archive} of the prefix, which no library of {RECORD} claims"
+             for archive in sorted(linked - claimed)]
+    used = [lib for lib in libraries if set(lib[2]) & linked]
+    unused = [lib for lib in libraries if not set(lib[2]) & linked]
+    if not used:
+        found.append(f"velmorrow.wasm links no archive of {prefix}")
+    found += library_faults(text, prefix, used)
+    by_heading = sections(text)
+    for source, built, _ in unused:
+        if any(body.startswith(f"From: Debian source package {source},") for body in by_heading.values()):
+            found.append(f"a notice of {source}, which velmorrow.wasm does not link")
+    if not any(body.startswith("From: Debian package emscripten,") for body in by_heading.values()):
+        found.append("no notice of Emscripten's runtime")
+    jpeg = [body for body in by_heading.values() if body.startswith("From: Debian source package libjpeg-turbo,")]
+    if jpeg and "Independent JPEG Group" not in jpeg[0]:
+        found.append("libjpeg-turbo's notice lacks the Independent JPEG Group's credit")
+    found += lettering_faults(text, copyright_in)
     return found
 
 
-def notice_of(body):
-    """The installed package a section's notice comes from, and that notice's text."""
-    package = re.match(r"From: Debian package (\S+), ", body)
-    if not package:
-        return None, None
-    path = pathlib.Path("/usr/share/doc", package.group(1), "copyright")
-    return package.group(1), (read_text(path) if path.is_file() else None)
-
-
-def faults_in(text, sources):
-    found = sections(text)
-    missing = []
-    for source in sources:
-        body = found.get(source)
-        if body is None or "Copyright lines:" not in body:
-            missing.append(f"no notice for {source}")
-            continue
-        package, notice = notice_of(body)
-        if notice is None:
-            missing.append(f"{source}: its section names no installed package's notice")
-        elif notice.rstrip("\n") not in body:
-            missing.append(f"{source}: /usr/share/doc/{package}/copyright is not in its section word for word")
-    jpeg = found.get("libjpeg-turbo", "")
-    if "Independent JPEG Group" not in jpeg:
-        missing.append("libjpeg-turbo's notice lacks the Independent JPEG Group's credit")
-    licence_sections = re.findall(r"(?m)^={78}\nLicence text: ([^\n]*)\n={78}\n\n(.*?)(?=\n\n={78}\n|\Z)", text, re.S)
-    given = {}
-    for names, body in licence_sections:
-        for name in COMMON_LICENSE_REFERENCE.findall(names):
-            given[name] = body
-    for name in sorted(set(COMMON_LICENSE_REFERENCE.findall(text))):
-        licence = pathlib.Path("/usr/share/common-licenses", name)
-        if name not in given:
-            missing.append(f"the notices name {licence}, whose text is not included")
-        elif licence.is_file() and read_text(licence.resolve()).rstrip("\n") != given[name].rstrip("\n"):
-            missing.append(f"the text given for {licence} is not that licence's")
-    return missing
-
-
-def prove_checker(text, sources):
-    """Broken copies of the file the check must refuse."""
-    found = sections(text)
-    first = found[sources[0]]
-    _, notice = notice_of(first)
-    line = next(l for l in notice.splitlines() if l.strip() and "Copyright" in l) if notice else None
-    licence = re.search(r"(?m)^={78}\nLicence text: .*\n={78}\n\n(.+)$", text)
-    broken = [("a library's section taken out", text.replace(first, "\n", 1))]
-    if line:
-        broken.append(("a notice's copyright line changed", text.replace(line, line + " and others", 1)))
-    if licence:
-        broken.append(("a licence's text changed", text.replace(licence.group(1), licence.group(1) + " (changed)", 1)))
+def prove_checker(text, prefix, linked, copyright_in):
+    """Faults of the checker itself: broken copies of the file it accepts."""
+    headings = list(sections(text))
+    broken = [(f"the section '{heading}' removed", without_section(text, heading))
+              for heading in headings if not heading.startswith("Licence text: ")]
     faults = []
     for what, copy in broken:
         if copy == text:
             faults.append(f"self-check: {what}: the copy is unchanged")
-        elif not faults_in(copy, sources):
+        elif not faults_in(copy, prefix, linked, copyright_in):
             faults.append(f"self-check: the check accepts the notices with {what}")
     return faults
 
 
 def main():
-    stage, script = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2])
+    if len(sys.argv) != 5:
+        print(__doc__, file=sys.stderr)
+        return 2
+    stage, prefix, link_command, copyright_in = (pathlib.Path(arg) for arg in sys.argv[1:])
     notices = stage / "THIRD-PARTY.txt"
-    if not notices.is_file():
-        print(f"{notices} is missing")
-        return 1
-    text = notices.read_text()
-    sources = built_sources(script)
-    missing = faults_in(text, sources) or prove_checker(text, sources)
-    for line in missing:
-        print(line)
-    if not missing:
-        print(f"{notices.name}: a notice for each of {', '.join(sorted(sections(text)))}, word for word; "
-              "the check refuses each broken copy")
-    return 1 if missing else 0
+    for needed in (notices, prefix / RECORD, link_command):
+        if not needed.is_file():
+            print(f"{needed} is missing")
+            return 1
+    text = notices.read_text(encoding="utf-8")
+    linked = linked_archives(link_command, prefix)
+    faults = faults_in(text, prefix, linked, copyright_in) or prove_checker(text, prefix, linked, copyright_in)
+    for fault in faults:
+        print(fault)
+    if not faults:
+        print(f"{notices.name}: the notices of {', '.join(sorted(linked))}, Emscripten's runtime and the "
+              "lettering's DejaVu glyphs, as linked")
+    return 1 if faults else 0
 
 
 if __name__ == "__main__":

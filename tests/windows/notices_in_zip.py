@@ -2,7 +2,7 @@
 """Checks that the Windows release carries the notice of every library
 inside its program.
 
-    notices_in_zip.py ZIP LIBRARY_PREFIX
+    notices_in_zip.py ZIP LIBRARY_PREFIX COPYRIGHT_IN
 
 LIBRARY_PREFIX is the cross build's prefix (scripts/windows-libs.sh); its
 velmorrow-windows-libs.txt lists the source packages the key covers and the
@@ -11,10 +11,13 @@ THIRD-PARTY.txt must hold, for each library, a section naming its source
 package and built version with that source's debian/copyright and licence
 files word for word; the sections of the compiler's runtime
 (gcc-mingw-w64-x86-64-posix-runtime at the compiler's version) and of the
-MinGW-w64 runtime (mingw-w64-x86-64-dev); and every licence of
-/usr/share/common-licenses that a notice names.
+MinGW-w64 runtime (mingw-w64-x86-64-dev); the notice of the DejaVu glyphs
+the pictures' lettering is drawn from, with the Bitstream Vera licence as
+the Debian package's copyright (COPYRIGHT_IN, packaging/copyright.in) gives
+it; and every licence of /usr/share/common-licenses that a notice names.
 The check is first proved on copies of the file with one library's section,
-one notice's text or one licence taken out, each of which it must refuse.
+one notice's text, the lettering's notice or one licence taken out, each of
+which it must refuse.
 Prints each fault and exits 1 when there is one.
 """
 import pathlib
@@ -22,21 +25,13 @@ import re
 import sys
 import zipfile
 
-RULE = "=" * 78
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "support"))
+from release_notices import (lettering_faults, library_faults, notice_text, recorded_libraries,  # noqa: E402
+                             sections, without_section)
+
 COMMON_LICENSE_REFERENCE = re.compile(r"/usr/share/common-licenses/([A-Za-z0-9][A-Za-z0-9.+_-]*[A-Za-z0-9+])")
 COMPILER = "g++-mingw-w64-x86-64-posix"
 RUNTIME_PACKAGES = {"gcc-mingw-w64-x86-64-posix-runtime": COMPILER, "mingw-w64-x86-64-dev": None}
-
-
-def notice_text(path):
-    """A notice file's text as the notices carry it: UTF-8 (Latin-1 where it
-    is not), LF line ends, no trailing empty lines."""
-    data = path.read_bytes()
-    try:
-        text = data.decode("utf-8")
-    except UnicodeDecodeError:
-        text = data.decode("latin-1")
-    return text.replace("\r\n", "\n").rstrip("\n")
 
 
 def key_contents(prefix):
@@ -54,30 +49,13 @@ def key_contents(prefix):
     return libraries, compiler_version
 
 
-def sections(text):
-    """{heading: body} of the notices file's sections."""
-    parts = re.split(rf"\n{RULE}\n(.+)\n{RULE}\n", "\n" + text)
-    return dict(zip(parts[1::2], parts[2::2]))
-
-
-def faults_in(text, prefix):
+def faults_in(text, prefix, copyright_in):
     libraries, compiler_version = key_contents(prefix)
-    found = []
     if not libraries:
         return [f"{prefix}/velmorrow-windows-libs.txt lists no library"]
     by_heading = sections(text)
-    for source, built in libraries:
-        origin = f"From: Debian source package {source}, version {built}\n"
-        matching = [body for body in by_heading.values() if body.startswith(origin)]
-        if not matching:
-            found.append(f"no notice of {source} {built}")
-            continue
-        notices = prefix / "share" / "notices" / source
-        files = [notices / "debian" / "copyright"] + sorted(p for p in notices.iterdir() if p.is_file())
-        for path in files:
-            notice = notice_text(path)
-            if notice not in matching[0]:
-                found.append(f"{source}: its {path.relative_to(notices)} is not in its notice word for word")
+    found = library_faults(text, prefix, recorded_libraries(prefix, "velmorrow-windows-libs.txt"))
+    found += lettering_faults(text, copyright_in)
     for package, version_from in RUNTIME_PACKAGES.items():
         origin = re.compile(rf"From: Debian package {re.escape(package)}, version (\S+) ")
         versions = [m.group(1) for body in by_heading.values() for m in [origin.match(body)] if m]
@@ -93,12 +71,7 @@ def faults_in(text, prefix):
     return found
 
 
-def without_section(text, start):
-    """The text with the section whose heading begins with `start` cut out."""
-    return re.sub(rf"\n{RULE}\n{re.escape(start)}.*?(?=\n{RULE}\n|\Z)", "", text, count=1, flags=re.S)
-
-
-def prove_checker(text, prefix):
+def prove_checker(text, prefix, copyright_in):
     """Faults of the checker itself: broken copies of the file it accepts."""
     libraries, _ = key_contents(prefix)
     headings = list(sections(text))
@@ -108,6 +81,8 @@ def prove_checker(text, prefix):
     broken.append(("a library's section removed", without_section(text, first_library)))
     runtime = next(h for h in headings if "(gcc-mingw-w64-x86-64-posix-runtime)" in h)
     broken.append(("the compiler runtime's section removed", without_section(text, runtime)))
+    lettering = next(h for h in headings if "DejaVu fonts" in h)
+    broken.append(("the lettering's section removed", without_section(text, lettering)))
     licence = next((h for h in headings if h.startswith("Licence text: ")), None)
     if licence:
         broken.append(("a licence text removed", without_section(text, licence)))
@@ -118,16 +93,16 @@ def prove_checker(text, prefix):
     for what, copy in broken:
         if copy == text:
             faults.append(f"self-check: {what}: the copy is unchanged")
-        elif not faults_in(copy, prefix):
+        elif not faults_in(copy, prefix, copyright_in):
             faults.append(f"self-check: the check accepts the notices with {what}")
     return faults
 
 
 def main():
-    if len(sys.argv) != 3:
+    if len(sys.argv) != 4:
         print(__doc__, file=sys.stderr)
         return 2
-    zip_path, prefix = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2])
+    zip_path, prefix, copyright_in = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2]), pathlib.Path(sys.argv[3])
     if not sys.argv[2] or not (prefix / "velmorrow-windows-libs.txt").is_file():
         print(f"no library prefix of the cross build at '{sys.argv[2]}' (scripts/windows.sh records it)")
         return 1
@@ -137,12 +112,13 @@ def main():
             print(f"{zip_path.name} has no THIRD-PARTY.txt beside the program")
             return 1
         text = archive.read(names[0]).decode("utf-8").replace("\r\n", "\n")
-    faults = faults_in(text, prefix) or prove_checker(text, prefix)
+    faults = faults_in(text, prefix, copyright_in) or prove_checker(text, prefix, copyright_in)
     for fault in faults:
         print(fault)
     if not faults:
         libraries, _ = key_contents(prefix)
-        print(f"{names[0]}: the notices of {len(libraries)} libraries and the MinGW-w64 runtime, as built")
+        print(f"{names[0]}: the notices of {len(libraries)} libraries, the MinGW-w64 runtime and the lettering's "
+              "DejaVu glyphs, as built")
     return 1 if faults else 0
 
 

@@ -17,10 +17,15 @@
   const CONTENT_PACKAGE = 'velmorrow-data.bin';
   const CONTENT_MARK = 'VELMDATA';
   const SHOT_FILE = '/velmorrow-shot.png';
-  // Seconds of silent run-up before a show started late is heard.
-  const PREROLL_SECONDS = 0.5;
+  // Seconds of silent run-up before a show started late is heard: a track
+  // streamed from its seek point stutters in its first half second.
+  const PREROLL_SECONDS = 1.0;
   // How long the music may take to reach the point it plays from.
   const SEEK_LIMIT_MS = 15000;
+  // Seconds of music buffered past its point that let the show start (the
+  // rest streams in as it plays, some forty times faster than it plays on a
+  // phone's 10 Mbit/s).
+  const MUSIC_AHEAD_SECONDS = 5;
   const CONTEXT_LOST_TEXT = 'The browser took the show\'s drawing away (its WebGL context was lost), so the show stopped.';
 
   // The page's contract with the program: the stage's results, the show's
@@ -675,13 +680,76 @@
     }
   }
 
+  // True when AT lies in one of RANGES (a TimeRanges).
+  function withinRanges(ranges, at) {
+    for (let i = 0; i < ranges.length; ++i) {
+      if (ranges.start(i) <= at && at <= ranges.end(i)) return true;
+    }
+    return false;
+  }
+
+  // Seconds of music buffered from AT on (0 when AT is not buffered).
+  function bufferedFrom(element, at) {
+    const ranges = element.buffered;
+    for (let i = 0; i < ranges.length; ++i) {
+      if (ranges.start(i) <= at + 0.01 && at <= ranges.end(i)) return ranges.end(i) - at;
+    }
+    return 0;
+  }
+
+  // The progress bar on the music buffered from AT, against what the show
+  // waits for; the bar goes when the caller hides #loading.
+  function showMusicProgress(element, at) {
+    const ahead = Math.min(bufferedFrom(element, at), MUSIC_AHEAD_SECONDS);
+    byId('progress-label').textContent = 'Loading the music';
+    byId('progress').max = MUSIC_AHEAD_SECONDS;
+    byId('progress').value = ahead;
+    byId('progress-text').textContent = ahead.toFixed(1) + ' of ' + MUSIC_AHEAD_SECONDS + ' s';
+    byId('loading').hidden = false;
+  }
+
+  // Resolves once the music from AT on is in: the browser says it can play
+  // through, MUSIC_AHEAD_SECONDS are buffered, or the rest of the track is;
+  // rejects on an error or after SEEK_LIMIT_MS. The bar shows it meanwhile.
+  function musicIn(element, at) {
+    const enough = () => element.readyState >= HTMLMediaElement.HAVE_ENOUGH_DATA ||
+      bufferedFrom(element, at) >= Math.min(MUSIC_AHEAD_SECONDS, element.duration - at - 0.01);
+    if (enough()) return Promise.resolve();
+    return new Promise((resolve, reject) => {
+      const events = ['progress', 'canplay', 'canplaythrough', 'error'];
+      const done = (failure) => {
+        clearTimeout(timer);
+        events.forEach((name) => element.removeEventListener(name, onEvent));
+        byId('loading').hidden = true;
+        if (failure) reject(failure); else resolve();
+      };
+      const onEvent = (event) => {
+        if (event.type === 'error') {
+          done(new Error('the music cannot be read (' + (element.error && element.error.message) + ')'));
+        } else if (enough()) {
+          done(null);
+        } else {
+          showMusicProgress(element, at);
+        }
+      };
+      const timer = setTimeout(() => done(new Error('the music at ' + at + ' s did not come within ' +
+        SEEK_LIMIT_MS / 1000 + ' s')), SEEK_LIMIT_MS);
+      events.forEach((name) => element.addEventListener(name, onEvent));
+      showMusicProgress(element, at);
+    });
+  }
+
   // ---------------------------------------------------------------------
-  // The soundtrack: the audio element the gesture unlocked, on the whole MP3,
-  // fetched first (so it seeks anywhere, whatever the server) and played
-  // from a point.
+  // The soundtrack: the audio element the gesture unlocked, on the MP3 as
+  // the server gives it. The element streams and buffers by itself: the show
+  // starts once the music at its point is in (the browser's own "enough to
+  // play through", or MUSIC_AHEAD_SECONDS of it), and the rest arrives as it
+  // plays. A show started late seeks there, which takes a server that
+  // answers byte ranges, as web servers do.
   // ---------------------------------------------------------------------
   function makeAudio() {
     let element = null;
+    let musicFile = null;
     let objectUrl = null;
     let stopFollowing = null;
     const state = { startedAt: null, startSeconds: 0, element: null, pausedByPage: false };
@@ -690,24 +758,31 @@
       canPlayMp3() {
         return new Audio().canPlayType('audio/mpeg') !== '';
       },
+      // Resolves once the element knows the track (its length and format);
+      // false when it cannot be fetched or decoded.
       async open(file) {
         try {
-          const bytes = await fetchWithProgress(file, 'Loading the music');
-          objectUrl = URL.createObjectURL(new Blob([bytes], { type: 'audio/mpeg' }));
           if (sound.unlocked) await sound.unlocked;
           element = sound.element || new Audio();
           element.preload = 'auto';
           element.muted = false;
           state.element = element;
-          const ready = new Promise((resolve) => {
-            element.addEventListener('canplay', () => resolve(true), { once: true });
+          const known = new Promise((resolve) => {
+            element.addEventListener('loadedmetadata', () => resolve(true), { once: true });
             element.addEventListener('error', () => resolve(false), { once: true });
           });
-          element.src = objectUrl;
-          return await ready;
+          musicFile = file;
+          element.src = file;
+          showMusicProgress(element, 0);
+          const opened = await known;
+          mark('musicOpened');
+          if (!opened) console.warn('velmorrow: ' + file + ': ' + (element.error && element.error.message));
+          return opened;
         } catch (failure) {
           console.warn('velmorrow: ' + file + ': ' + failure);
           return false;
+        } finally {
+          byId('loading').hidden = true;
         }
       },
       // Resolves once the sound is at SECONDS and running. The output starts
@@ -719,7 +794,29 @@
         if (!element) return false;
         try {
           const preroll = seconds >= PREROLL_SECONDS ? PREROLL_SECONDS : 0;
-          await seekTo(element, seconds - preroll);
+          // A server without byte ranges streams from the start only: the
+          // track is fetched whole before it seeks, as any server allows.
+          if (seconds - preroll > 0 && !withinRanges(element.seekable, seconds - preroll)) {
+            console.warn('velmorrow: the server gives ' + musicFile + ' from its start only (no byte ranges): ' +
+              'fetching it whole to play it from ' + seconds + ' s');
+            const bytes = await fetchWithProgress(musicFile, 'Loading the music');
+            objectUrl = URL.createObjectURL(new Blob([bytes], { type: 'audio/mpeg' }));
+            const known = new Promise((resolve, reject) => {
+              element.addEventListener('loadedmetadata', resolve, { once: true });
+              element.addEventListener('error', () => reject(new Error('the music cannot be read')), { once: true });
+            });
+            element.src = objectUrl;
+            await known;
+          }
+          showMusicProgress(element, seconds - preroll);
+          try {
+            // A track that stands at its point already (the show from its
+            // start) is not seeked: a seek drops what it has buffered.
+            if (element.currentTime !== seconds - preroll) await seekTo(element, seconds - preroll);
+            await musicIn(element, seconds - preroll);
+          } finally {
+            byId('loading').hidden = true;
+          }
           element.muted = preroll > 0;
           await startPlaying(element);
           const from = element.currentTime;
@@ -730,6 +827,7 @@
           }
           element.muted = false;
           state.startedAt = performance.now();
+          mark('musicPlaying');
           state.startSeconds = seconds;
           stopFollowing = followMusic(element);
           return true;

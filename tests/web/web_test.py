@@ -38,6 +38,14 @@ LINUX_PROGRAM the Linux GL 1.1 program whose frames are the reference. Cases:
   phone     a phone's screen (390x844 at 3x, touch), upright and turned: the
             dialog fits, a tap on OK starts the show, the picture fills the
             width (upright) or the height (turned) at its aspect
+  network   on a phone's network (Chromium's emulation: 10 Mbit/s down, 40 ms),
+            music on, from the start and from 300 s: the show's first frame
+            comes before the whole soundtrack is in (the music streams, and
+            seeks by byte ranges, which the server here answers), and the
+            case prints OK to the first frame; the progress bar within its
+            range; then the music in step with the picture; and from 300 s
+            on a server without byte ranges (python3 -m http.server's), in
+            step too
   bench     ?bench prints the per-scene table (prints it; a measure, not a test)
 
 Chromium and its driver are ended by their process ids when the case ends,
@@ -51,9 +59,11 @@ import contextlib
 import functools
 import http.server
 import json
+import io
 import math
 import os
 import pathlib
+import re
 import shutil
 import signal
 import socket
@@ -94,18 +104,67 @@ def check(condition, message):
     return condition
 
 
-class QuietHandler(http.server.SimpleHTTPRequestHandler):
+class PlainHandler(http.server.SimpleHTTPRequestHandler):
+    """Python's own static server, as `python3 -m http.server` serves: every
+    file whole (200), byte ranges or not."""
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, ".wasm": "application/wasm",
                       ".js": "text/javascript", ".mp3": "audio/mpeg"}
 
     def log_message(self, *args):
         pass
 
+    def copyfile(self, source, outputfile):
+        # A media element drops the rest of a file it seeks away from.
+        with contextlib.suppress(ConnectionResetError, BrokenPipeError):
+            super().copyfile(source, outputfile)
+
+
+class QuietHandler(PlainHandler):
+    """A static server as web servers are: it also answers byte ranges."""
+
+    def send_head(self):
+        """A file whole, or the one byte range a "Range: bytes=A-B" asks for
+        (206 with its Content-Range), as web servers answer a media element
+        that seeks; a range past the end is 416."""
+        wanted = self.headers.get("Range")
+        path = self.translate_path(self.path)
+        if not wanted or not os.path.isfile(path):
+            return super().send_head()
+        match = re.fullmatch(r"bytes=(\d*)-(\d*)", wanted.strip())
+        size = os.path.getsize(path)
+        if not match or match.groups() == ("", ""):
+            return super().send_head()
+        first, last = match.groups()
+        if first == "":
+            first, last = max(0, size - int(last)), size - 1
+        else:
+            first, last = int(first), min(int(last), size - 1) if last else size - 1
+        if first >= size or first > last:
+            self.send_response(416)
+            self.send_header("Content-Range", f"bytes */{size}")
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return None
+        with open(path, "rb") as source:
+            source.seek(first)
+            part = source.read(last - first + 1)
+        self.send_response(206)
+        self.send_header("Content-Type", self.guess_type(path))
+        self.send_header("Content-Range", f"bytes {first}-{last}/{size}")
+        self.send_header("Content-Length", str(len(part)))
+        self.end_headers()
+        return io.BytesIO(part)
+
+    def end_headers(self):
+        self.send_header("Accept-Ranges", "bytes")
+        super().end_headers()
+
 
 @contextlib.contextmanager
-def serve(folder):
-    """A static server for FOLDER on 127.0.0.1 and a free port; yields its base URL."""
-    handler = functools.partial(QuietHandler, directory=str(folder))
+def serve(folder, handler_class=None):
+    """A static server for FOLDER on 127.0.0.1 and a free port (QuietHandler's
+    unless HANDLER_CLASS); yields its base URL."""
+    handler = functools.partial(handler_class or QuietHandler, directory=str(folder))
     server = http.server.ThreadingHTTPServer((HOST, 0), handler)
     thread = threading.Thread(target=server.serve_forever, daemon=True)
     thread.start()
@@ -757,6 +816,88 @@ def case_hidden(driver, base, _program):
     check(not uncaught(driver), f"{what}: thrown and not caught: {uncaught(driver)!r}")
 
 
+# A phone's network as Chromium emulates it: 10 Mbit/s down, 40 ms each way.
+PHONE_NETWORK = {"offline": False, "latency": 40, "downloadThroughput": 1_250_000, "uploadThroughput": 1_250_000}
+
+# Notes the moment of the viewer's Return (before the page's own handlers),
+# and every state the progress bar shows: [label, value, max, text].
+WATCH_LOADING = """
+window.addEventListener('keydown', (e) => { if (e.key === 'Enter' && window.okAt === undefined) window.okAt = performance.now(); }, true);
+window.progressShown = [];
+document.addEventListener('DOMContentLoaded', () => {
+  const note = () => {
+    if (document.getElementById('loading').hidden) return;
+    const bar = document.getElementById('progress');
+    window.progressShown.push([document.getElementById('progress-label').textContent, bar.value, bar.max,
+                               document.getElementById('progress-text').textContent]);
+  };
+  new MutationObserver(note).observe(document.body, {subtree: true, childList: true, attributes: true, characterData: true});
+});
+"""
+
+
+def check_progress_told(driver, what):
+    """The bar showed the data package coming in, and never left its range."""
+    shown = driver.execute_script("return window.progressShown")
+    check(any(label == "Loading the show" for label, *_ in shown), f"{what}: the bar never showed the data package")
+    wrong = [state for state in shown if not 0 <= state[1] <= state[2]]
+    check(not wrong, f"{what}: the bar out of its range: {wrong[:5]!r}")
+
+
+def case_network(driver, base, _program, release):
+    """OK to the first frame on a phone's network, music on, from the start
+    and from a point the music seeks to; then sound and picture in step. A
+    server without byte ranges plays from that point too (in its own time)."""
+    watching = before_page_scripts(driver, WATCH_LOADING)
+    cdp(driver, "Network.enable", {})
+    cdp(driver, "Network.setCacheDisabled", {"cacheDisabled": True})
+    cdp(driver, "Network.emulateNetworkConditions", PHONE_NETWORK)
+    with serve(release, PlainHandler) as plain:
+        # What streams: the show starts before the whole track is in. A
+        # server without byte ranges gives a late start the whole track.
+        runs = [("from the start", base, "", True),
+                ("from 300 s", base, "?start=300", True),
+                ("from 300 s, a server without byte ranges", plain, "?start=300", False)]
+        music_bytes = (release / "music.mp3").stat().st_size
+        for what, server, query, streams in runs:
+            play_on_phone_network(driver, f"10 Mbit/s, 40 ms, {what}", server, query, streams, music_bytes)
+    cdp(driver, "Network.emulateNetworkConditions", {**PHONE_NETWORK, "latency": 0, "downloadThroughput": -1,
+                                                     "uploadThroughput": -1})
+    no_longer(driver, watching)
+
+
+def play_on_phone_network(driver, what, base, query, streams, music_bytes):
+    if open_page(driver, base, query):
+        keys("w", Keys.RETURN)(driver)
+        if not wait_for(driver, lambda d: d.execute_script("return window.velmorrow.marks.firstFrame !== undefined"),
+                        120, what + ": the first frame"):
+            return
+        seconds = driver.execute_script("return (window.velmorrow.marks.firstFrame - window.okAt) / 1000")
+        marks = driver.execute_script("const m = window.velmorrow.marks; return Object.fromEntries("
+                                      "Object.entries(m).filter(([, at]) => at >= window.okAt)"
+                                      ".map(([name, at]) => [name, ((at - window.okAt) / 1000).toFixed(2)]))")
+        fetches = driver.execute_script(
+            "return performance.getEntriesByType('resource').filter(e => e.startTime >= window.okAt).map(e => "
+            "[e.name.split('/').pop(), ((e.startTime - window.okAt) / 1000).toFixed(2), "
+            "((e.responseEnd - window.okAt) / 1000).toFixed(2)])")
+        print(f"{what}: OK to the first frame {seconds:.2f} s (seconds after OK: {marks}; "
+              f"fetched from, to: {fetches})", flush=True)
+        # Resource entries are made as responses end: one that ended before
+        # the first frame and holds the whole track is the track fetched
+        # whole before the show.
+        whole = driver.execute_script(
+            "return performance.getEntriesByType('resource').filter(e => e.name.endsWith('/music.mp3') &&"
+            " e.responseEnd <= window.velmorrow.marks.firstFrame && e.encodedBodySize >= arguments[0]).length",
+            music_bytes)
+        check(not (streams and whole), f"{what}: the whole soundtrack was fetched before the first frame")
+        if wait_for(driver, music_started, 60, what + ": the music to start"):
+            sample_sync(driver, what, seconds=4)
+        check_progress_told(driver, what)
+        check(not driver.execute_script("return window.velmorrow.errors.length"),
+              f"{what}: error boxes {driver.execute_script('return window.velmorrow.errors')!r}")
+        check(not uncaught(driver), f"{what}: thrown and not caught: {uncaught(driver)!r}")
+
+
 CONTEXT_LOST_TEXT = "The browser took the show's drawing away (its WebGL context was lost), so the show stopped."
 
 
@@ -904,7 +1045,7 @@ def main():
     cases = {"dialog": case_dialog, "skip": case_skip, "frames": case_frames, "show": case_show,
              "gesture": case_gesture, "hidden": case_hidden, "context": case_context,
              "fullscreen": case_fullscreen, "phone": case_phone, "bench": case_bench}
-    if case not in cases and case != "damaged":
+    if case not in cases and case not in ("damaged", "network"):
         print(f"unknown case {case}", file=sys.stderr)
         return 2
     if not (release / "index.html").is_file():
@@ -917,6 +1058,9 @@ def main():
         with browser() as driver:
             if case == "damaged":
                 case_damaged(driver, None, program, release)
+            elif case == "network":
+                with serve(release) as base:
+                    case_network(driver, base, program, release)
             else:
                 with serve(release) as base:
                     cases[case](driver, base, program)

@@ -591,14 +591,18 @@
   // show reuses it), then written into the program's file system.
   // ---------------------------------------------------------------------
   let contentPackage = null;
+  // Set once a fetched package did not read whole: the browser's cache may
+  // hold that copy (a host's page for a missing file), so the next try
+  // fetches past it.
+  let contentPackageRefused = false;
 
-  async function fetchWithProgress(url, what) {
+  async function fetchWithProgress(url, what, init) {
     const loading = byId('loading');
     const progress = byId('progress');
     byId('progress-label').textContent = what;
     loading.hidden = false;
     try {
-      const response = await fetch(url);
+      const response = await fetch(url, init);
       if (!response.ok) throw new Error(url + ': ' + response.status + ' ' + response.statusText);
       const total = Number(response.headers.get('Content-Length')) || 0;
       const reader = response.body.getReader();
@@ -664,7 +668,8 @@
     try {
       let bytes = contentPackage;
       if (!bytes) {
-        bytes = await fetchWithProgress(CONTENT_PACKAGE, 'Loading the show');
+        bytes = await fetchWithProgress(CONTENT_PACKAGE, 'Loading the show',
+          contentPackageRefused ? { cache: 'reload' } : undefined);
         velmorrow.contentBytes = bytes.length;
       }
       const files = unpackContent(bytes);
@@ -676,6 +681,7 @@
       }
       mark('contentLoaded');
     } catch (failure) {
+      contentPackageRefused = true;
       console.warn('velmorrow: the show\'s data package: ' + failure);
     }
   }

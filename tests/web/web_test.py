@@ -677,6 +677,11 @@ def case_damaged(driver, _base, _program, release):
         shutil.copytree(release, copy)
         package = copy / "velmorrow-data.bin"
         package.write_text("<!doctype html><html><body>Not here.</body></html>\n")
+        # A fallback page the host has served for days: the browser's cache
+        # holds such an answer as fresh for a while (a tenth of its age), so
+        # the next try must fetch past it.
+        days_ago = time.time() - 10 * 86400
+        os.utime(package, (days_ago, days_ago))
         with serve(copy) as base:
             if open_page(driver, base):
                 keys("w", "u", Keys.RETURN)(driver)

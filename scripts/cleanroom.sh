@@ -195,6 +195,13 @@ make_root() {
   cp -aln "$cache/debs/." "$dir/var/cache/apt/archives/"
   mount -t proc proc "$dir/proc"
   mount -t sysfs sysfs "$dir/sys"
+  # The machine's control groups, where a real system has them (Slurm's node
+  # daemon in the farm's tests needs them); as slaves, so that unmounting
+  # them here never reaches the machine's own.
+  if mountpoint -q /sys/fs/cgroup; then
+    mount --rbind /sys/fs/cgroup "$dir/sys/fs/cgroup"
+    mount --make-rslave "$dir/sys/fs/cgroup"
+  fi
   mount --bind /dev "$dir/dev"
   mount -t devpts -o newinstance,ptmxmode=0666 devpts "$dir/dev/pts" 2>/dev/null \
     || mount --bind /dev/pts "$dir/dev/pts"

@@ -185,17 +185,8 @@ public:
         if (!sound_.open(output_)) {
             return fail(sound_.error());
         }
-        if ((status = avio_open(&output_->pb, path.c_str(), AVIO_FLAG_WRITE)) < 0) {
-            return fail("cannot write " + path + ": " + avError(status));
-        }
-        AVDictionary* options = nullptr;
-        av_dict_set(&options, "movflags", "+faststart", 0);
-        status = avformat_write_header(output_, &options);
-        av_dict_free(&options);
-        if (status < 0) {
-            return fail("cannot write " + path + ": " + avError(status));
-        }
-        return true;
+        std::string error;
+        return startMp4File(output_, path, error) || fail(error);
     }
 
     // Copies every packet of the segment, moved to its frames' place.

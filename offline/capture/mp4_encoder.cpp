@@ -54,18 +54,8 @@ public:
         if (!format_.comment.empty()) {
             av_dict_set(&output_->metadata, "comment", format_.comment.c_str(), 0);
         }
-        if ((status = avio_open(&output_->pb, path.c_str(), AVIO_FLAG_WRITE)) < 0) {
-            return fail("cannot write " + path + ": " + avError(status));
-        }
-        // The index goes to the front at the end, so players can start at once.
-        AVDictionary* options = nullptr;
-        av_dict_set(&options, "movflags", "+faststart", 0);
-        status = avformat_write_header(output_, &options);
-        av_dict_free(&options);
-        if (status < 0) {
-            return fail("cannot write " + path + ": " + avError(status));
-        }
-        return true;
+        std::string error;
+        return startMp4File(output_, path, error) || fail(error);
     }
 
     bool addFrame(const uint8_t* rgb) override {

@@ -15,6 +15,21 @@ std::string avError(int code) {
     return text;
 }
 
+bool startMp4File(AVFormatContext* output, const std::string& path, std::string& error) {
+    int status = avio_open(&output->pb, path.c_str(), AVIO_FLAG_WRITE);
+    if (status >= 0) {
+        AVDictionary* options = nullptr;
+        av_dict_set(&options, "movflags", "+faststart", 0);
+        status = avformat_write_header(output, &options);
+        av_dict_free(&options);
+    }
+    if (status < 0) {
+        error = "cannot write " + path + ": " + avError(status);
+        return false;
+    }
+    return true;
+}
+
 bool encodeAndWrite(AVFormatContext* output, AVCodecContext* codec, AVStream* stream, AVPacket* packet,
                     const AVFrame* frame, std::string& error) {
     int status = avcodec_send_frame(codec, frame);

@@ -16,6 +16,11 @@ class SoundtrackReader;
 // FFmpeg's text for an error code.
 std::string avError(int code);
 
+// Opens `path` for `output` (its streams added) and writes the header, the
+// index to be moved to the front at the end so players can start at once;
+// false with a reason in `error`.
+bool startMp4File(AVFormatContext* output, const std::string& path, std::string& error);
+
 // Sends `frame` (nullptr: the end) to `codec` and writes every packet that
 // comes out to `stream` of `output`; false with a reason in `error`.
 bool encodeAndWrite(AVFormatContext* output, AVCodecContext* codec, AVStream* stream, AVPacket* packet,

@@ -630,9 +630,10 @@
   }
 
   // The package's files: "VELMDATA", the index's length (4 bytes, little
-  // endian), the JSON index of paths and sizes, then the files' bytes, which
-  // fill the rest exactly. Anything else (a host's page for a missing file,
-  // a download cut short) throws.
+  // endian), the JSON index of paths and sizes, then the files' bytes as
+  // stored, which fill the rest exactly. An entry with "deflated": N is a
+  // zlib stream of N bytes that inflates to its "size". Anything else (a
+  // host's page for a missing file, a download cut short) throws.
   function unpackContent(bytes) {
     const notPackage = (why) => new Error(CONTENT_PACKAGE + ' is not the show\'s data package: ' + why);
     if (bytes.length < 12 || new TextDecoder().decode(bytes.subarray(0, 8)) !== CONTENT_MARK) {
@@ -646,24 +647,49 @@
     } catch (unreadable) {
       throw notPackage('its index is unreadable');
     }
+    const count = (value) => Number.isInteger(value) && value >= 0;
     const entryFits = (entry) => entry && typeof entry.path === 'string' && entry.path !== '' &&
-      Number.isInteger(entry.size) && entry.size >= 0;
+      count(entry.size) && (entry.deflated === undefined || count(entry.deflated));
     if (!Array.isArray(index) || !index.every(entryFits)) throw notPackage('its index is not a list of files');
-    const total = index.reduce((sum, entry) => sum + entry.size, 0);
+    const storedSize = (entry) => (entry.deflated === undefined ? entry.size : entry.deflated);
+    const total = index.reduce((sum, entry) => sum + storedSize(entry), 0);
     if (12 + indexLength + total !== bytes.length) {
       throw notPackage('its files take ' + total + ' bytes, it holds ' + (bytes.length - 12 - indexLength));
     }
     let at = 12 + indexLength;
     return index.map((entry) => {
-      const file = { path: entry.path, bytes: bytes.subarray(at, at + entry.size) };
-      at += entry.size;
+      const file = { path: entry.path, size: entry.size, deflated: entry.deflated !== undefined,
+        stored: bytes.subarray(at, at + storedSize(entry)) };
+      at += storedSize(entry);
       return file;
     });
   }
 
+  // FILE's bytes: as stored, or inflated by the program's zlib (in its own
+  // memory, freed again); throws when the stream does not inflate to the
+  // file's size exactly.
+  function fileBytes(module, file) {
+    if (!file.deflated) return file.stored;
+    const from = module._malloc(Math.max(file.stored.length, 1));
+    const to = module._malloc(Math.max(file.size, 1));
+    try {
+      if (!from || !to) throw new Error('no memory to inflate ' + file.path);
+      // Read after the allocations: memory that grew has a new view.
+      module.HEAPU8.set(file.stored, from);
+      if (!module._velmorrow_inflate(from, file.stored.length, to, file.size)) {
+        throw new Error(CONTENT_PACKAGE + ': ' + file.path + ' does not inflate to its ' + file.size + ' bytes');
+      }
+      return module.HEAPU8.slice(to, to + file.size);
+    } finally {
+      if (from) module._free(from);
+      if (to) module._free(to);
+    }
+  }
+
   // A package that cannot be fetched or read leaves the files out: loading
   // then fails as it does for a missing file, with the show's own message.
-  // Only a package that reads whole is kept for the next run.
+  // Only a package that reads whole is kept for the next run, and files are
+  // written only once every one of them has.
   async function loadContent(module) {
     try {
       let bytes = contentPackage;
@@ -672,7 +698,7 @@
           contentPackageRefused ? { cache: 'reload' } : undefined);
         velmorrow.contentBytes = bytes.length;
       }
-      const files = unpackContent(bytes);
+      const files = unpackContent(bytes).map((file) => ({ path: file.path, bytes: fileBytes(module, file) }));
       contentPackage = bytes;
       for (const file of files) {
         const slash = file.path.lastIndexOf('/');

@@ -67,6 +67,7 @@ import re
 import shutil
 import signal
 import socket
+import struct
 import subprocess
 import sys
 import tempfile
@@ -632,23 +633,38 @@ def case_show(driver, base, _program):
 # ---------------------------------------------------------------------------
 # damaged
 # ---------------------------------------------------------------------------
+def damage_a_deflated_file(data):
+    """The package DATA with the middle of its first deflated file's stream
+    zeroed: its index and sizes still agree, the stream no longer inflates."""
+    index_length = struct.unpack_from("<I", data, 8)[0]
+    at = 12 + index_length
+    for entry in json.loads(data[12:at]):
+        if "deflated" in entry:
+            middle = at + entry["deflated"] // 2
+            return data[:middle] + bytes(64) + data[middle + 64:]
+        at += entry["size"]
+    raise SystemExit("the data package holds no deflated file to damage")
+
+
 def damaged_release(release, scratch, how):
     """A copy of the release whose data package is damaged (HOW: truncated to
-    its first half, or missing)."""
+    its first half, missing, or a deflated file's stream damaged)."""
     copy = scratch / how
     shutil.copytree(release, copy)
     package = copy / "velmorrow-data.bin"
     if how == "missing":
         package.unlink()
-    else:
+    elif how == "truncated":
         data = package.read_bytes()
         package.write_bytes(data[:len(data) // 2])
+    else:
+        package.write_bytes(damage_a_deflated_file(package.read_bytes()))
     return copy
 
 
 def case_damaged(driver, _base, _program, release):
     with tempfile.TemporaryDirectory(prefix="velmorrow-web-damaged-") as scratch:
-        for how in ("truncated", "missing"):
+        for how in ("truncated", "missing", "deflated"):
             with serve(damaged_release(release, pathlib.Path(scratch), how)) as base:
                 if not open_page(driver, base):
                     continue
@@ -663,9 +679,13 @@ def case_damaged(driver, _base, _program, release):
                 driver.find_element(By.ID, "error-ok").click()
                 wait_for(driver, lambda d: page_state(d) == "ended", 30, f"{how}: the page to come to rest")
                 check(not uncaught(driver), f"{how}: thrown and not caught: {uncaught(driver)!r}")
-                severe = [entry["message"] for entry in driver.get_log("browser")
+                console = driver.get_log("browser")
+                severe = [entry["message"] for entry in console
                           if entry["level"] == "SEVERE" and "velmorrow-data.bin" not in entry["message"]]
                 check(not severe, f"{how}: errors in the browser's console: {severe!r}")
+                if how == "deflated":
+                    check(any("does not inflate" in entry["message"] for entry in console),
+                          f"{how}: the console does not say which file did not inflate")
                 # The page is still usable: the setup comes back.
                 driver.find_element(By.ID, "play-again").click()
                 wait_for(driver, lambda d: page_state(d) == "dialog", 30, f"{how}: the dialog to come back")

@@ -4,7 +4,7 @@ server with RandR modes: Xorg with the dummy driver (xorg_dummy.conf beside
 this file), the desktop at 1024x768, and the setup dialog answered with its
 defaults (640x480 fullscreen, music on SDL's dummy audio driver).
 
-    display_guard_test.py PROGRAM CASE
+    display_guard_test.py PROGRAM CASE [SHIM]
 
 Cases:
   kills    SIGKILL five times at random moments once the mode is changed
@@ -16,6 +16,15 @@ Cases:
            a windowed show starts no guard at all; a show started with
            stderr closed holds its link to the guard above descriptor 2 on
            both sides, and the mode stays changed while it runs
+  link     the guard run by this script on a link of its own, the screen
+           then set to another mode: after stray bytes (anything but the
+           dismiss byte) it still waits and the mode is as it was; the end
+           of the link makes it restore the desktop it started with, the
+           dismiss byte ends it leaving the mode as it is; both exit 0
+  mode_back_fails
+           SHIM (preloaded) makes the show's mode change back fail: after
+           Escape the show ends with 0 without dismissing its guard, which
+           outlives it, exits 0 and leaves the desktop's layout back
 
 After each signal (waited for up to 30 s, the time it took printed in the
 table: a busy machine may be slow, never wrong): the screen's layout (xrandr --current) is
@@ -27,14 +36,18 @@ paths where the show ends itself it must reap its guard, and this script
 reaps nothing but the show. The table of what was measured is printed.
 """
 import ctypes
+import fcntl
 import os
 import random
 import re
 import select
 import signal
+import socket
+import struct
 import subprocess
 import sys
 import tempfile
+import termios
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -129,10 +142,18 @@ class Harness:
             raise Failure("the Setup dialog never got the focus")
         self.x("xdotool", "key", "--delay", "80", *keys)
 
-    def start_show(self, first_frame, stderr_closed=False):
+    def set_mode(self, mode):
+        """Sets the screen's connected output to a mode, as any X client can."""
+        output = re.search(r"^(\S+) connected", self.desktop, re.M).group(1)
+        if self.x("xrandr", "--output", output, "--mode", mode) is None:
+            raise Failure(f"xrandr could not set {output} to {mode}")
+
+    def start_show(self, first_frame, stderr_closed=False, preload=None):
         """The program as a user starts it, in a session of its own (so what
         is left of it can be found); returns the process."""
         env = dict(self.env, VELMORROW_TEST_FIRST_FRAME=first_frame)
+        if preload:
+            env["LD_PRELOAD"] = preload
 
         def child_setup():
             die_with_parent()
@@ -408,6 +429,187 @@ def stderr_closed_keeps_the_link_apart(harness):
         raise Failure(f"stderr closed, Escape: wait status {status}, others {others}, back {restored}")
 
 
+# What the program says to its guard once it has put the mode back itself.
+DISMISS = b"d"
+# Every byte but the dismiss byte, over and over: far more than the link
+# buffers, so the guard reads it all while it is sent.
+BURST = bytes(byte for byte in range(256) if byte != DISMISS[0]) * 800
+
+# The guard's link cases: what the test sends after the guard's ready byte
+# (the screen then in another mode), and whether it ends with the dismiss
+# byte (the mode left as it is) or with the end of the link (restored).
+LINK_CASES = [
+    ("a letter", b"x", "link end"),
+    ("a newline", b"\n", "link end"),
+    ("a zero byte", b"\0", "link end"),
+    ("its own ready byte", b"r", "link end"),
+    (f"a burst of {len(BURST)} bytes", BURST, "link end"),
+    ("nothing", b"", "link end"),
+    ("nothing", b"", "dismiss"),
+    ("stray bytes first", b"x\n\0r", "dismiss"),
+]
+
+
+def start_guard(harness):
+    """The program with the guard option, its link a socket pair end at
+    descriptor 3, as the show starts it; returns the process and the test's
+    end of the link once the guard said it is ready."""
+    ours, theirs = socket.socketpair()
+
+    def child_setup():
+        die_with_parent()
+        os.dup2(theirs.fileno(), 3)
+        os.set_inheritable(3, True)
+
+    # Descriptor 3 is made in child_setup, which runs before Popen would
+    # close the descriptors it was not given: nothing is closed (the guard
+    # itself closes all above 3).
+    with open(os.path.join(harness.scratch, "guard.out"), "w") as output:
+        guard = subprocess.Popen([harness.program, "--guard-display"], env=harness.env, stdout=output,
+                                 stderr=subprocess.STDOUT, close_fds=False, preexec_fn=child_setup)
+    theirs.close()
+    readable, _, _ = select.select([ours], [], [], RESTORE_LIMIT)
+    ready = ours.recv(1) if readable else b""
+    if ready != b"r":
+        guard.kill()
+        guard.wait()
+        ours.close()
+        raise Failure(f"the guard did not answer ready (got {ready!r}): {guard_output(harness)}")
+    return guard, ours
+
+
+def guard_output(harness):
+    """The end of what the guard wrote."""
+    return open(os.path.join(harness.scratch, "guard.out"), errors="replace").read()[-2000:]
+
+
+def unread_bytes(link):
+    """Bytes sent on our end of the link that the guard has not read yet."""
+    return struct.unpack("i", fcntl.ioctl(link.fileno(), termios.TIOCOUTQ, struct.pack("i", 0)))[0]
+
+
+def waits_on_its_link(pid):
+    """True when the process sleeps in a system call on descriptor 3 (the
+    guard reading its link): /proc/PID/syscall names the call's arguments."""
+    try:
+        fields = open(f"/proc/{pid}/syscall").read().split()
+    except OSError:
+        return False
+    return len(fields) > 1 and fields[0] != "running" and int(fields[1], 16) == 3
+
+
+def wait_until(condition, what, process):
+    """Waits up to RESTORE_LIMIT s for condition(); fails when the process
+    ended first or the limit passed. Returns the seconds it took."""
+    start = time.monotonic()
+    while not condition():
+        if process.poll() is not None:
+            raise Failure(f"the guard ended (status {process.returncode}) before {what}")
+        if time.monotonic() - start > RESTORE_LIMIT:
+            raise Failure(f"no {what} within {RESTORE_LIMIT} s")
+        time.sleep(0.02)
+    return time.monotonic() - start
+
+
+def exit_of(process):
+    """Waits up to RESTORE_LIMIT s for the process to end; its exit status."""
+    try:
+        return process.wait(RESTORE_LIMIT)
+    except subprocess.TimeoutExpired:
+        raise Failure(f"the guard did not end within {RESTORE_LIMIT} s") from None
+
+
+def link_case(harness, sent, ending):
+    """One guard on its own link: the ready byte, the screen to 640x480, the
+    bytes sent, then the ending. Returns the seconds the guard took to end."""
+    guard, link = start_guard(harness)
+    try:
+        harness.set_mode("640x480")
+        changed = harness.layout()
+        if changed == harness.desktop:
+            raise Failure("xrandr did not change the layout")
+        link.sendall(sent)
+        # Read to the last byte, and back to waiting on the link: it did
+        # not take any of them for the end of the show or for a dismissal.
+        wait_until(lambda: unread_bytes(link) == 0 and waits_on_its_link(guard.pid),
+                   "wait on the link again after the bytes", guard)
+        if harness.layout() != changed:
+            raise Failure(f"the bytes changed the layout:\n{harness.layout()}")
+        # The dismiss byte ends the guard alone, with the link still open.
+        start = time.monotonic()
+        if ending == "dismiss":
+            link.sendall(DISMISS)
+        else:
+            link.close()
+        status = exit_of(guard)
+        took = time.monotonic() - start
+        if status != 0:
+            raise Failure(f"the guard exited with {status}: {guard_output(harness)}")
+        after = harness.layout()
+        expected = changed if ending == "dismiss" else harness.desktop
+        if after != expected:
+            what = "left as it was" if ending == "dismiss" else "the desktop's"
+            raise Failure(f"the layout after the guard's end is not {what}:\n{after}")
+        return took
+    finally:
+        link.close()
+        if guard.poll() is None:
+            guard.kill()
+            guard.wait()
+        if harness.layout() != harness.desktop:
+            harness.set_mode("1024x768")
+
+
+def guard_link_cases(harness):
+    """Every case of LINK_CASES; prints a table of them."""
+    print(f"{'sent':28} {'then':9} {'guard ended after':>17}")
+    for name, sent, ending in LINK_CASES:
+        try:
+            took = link_case(harness, sent, ending)
+        except Failure as failure:
+            raise Failure(f"{name}, then {ending}: {failure}") from None
+        print(f"{name:28} {ending:9} {took:16.2f}s")
+
+
+def mode_back_fails(harness, shim):
+    """A fullscreen show whose mode change back fails (the preloaded SHIM):
+    Escape ends it with 0 and it does not dismiss its guard, which outlives
+    it (this script, its subreaper, reaps it with 0) and restores the
+    desktop's layout."""
+    first = os.path.join(harness.scratch, "first.png")
+    if os.path.exists(first):
+        os.remove(first)
+    show = harness.start_show(first, preload=shim)
+    try:
+        harness.answer_dialog("Return")
+        harness.wait_for(lambda: os.path.exists(first) and os.path.getsize(first) > 0, 120, "first frame", show)
+        guards = harness.guards(show.pid)
+        if len(guards) != 1 or harness.layout() == harness.desktop:
+            raise Failure(f"the show runs {len(guards)} guards, the mode changed: "
+                          f"{harness.layout() != harness.desktop}")
+        harness.press_escape_in_show(show)
+    except BaseException:
+        show.kill()
+        raise
+    status, others, restored, left = harness.watch_end(show, time.monotonic())
+    problems = []
+    if "mode_back_fails: SDL_SetWindowFullscreen(window, 0) made to fail" not in harness.output():
+        problems.append("the show never tried to take its window out of fullscreen")
+    if status is None or not os.WIFEXITED(status) or os.WEXITSTATUS(status) != 0:
+        problems.append(f"the show ended with wait status {status}, not 0")
+    if list(others) != guards:
+        problems.append(f"the guard {guards} was not left to outlive the show (reaped here: {sorted(others)})")
+    elif not (os.WIFEXITED(others[guards[0]]) and os.WEXITSTATUS(others[guards[0]]) == 0):
+        problems.append(f"the guard ended with wait status {others[guards[0]]:#x}")
+    if restored is None:
+        problems.append(f"the layout was not back within {RESTORE_LIMIT} s:\n{harness.layout()}")
+    if left is None:
+        problems.append(f"processes left: {harness.session_left(show.pid)}")
+    if problems:
+        raise Failure("mode change back failed: " + "; ".join(problems) + f"\nshow output: {harness.output()}")
+    return restored
+
+
 def print_table(rows):
     """Signal, tries, mode changed when sent, back (max s), processes left."""
     print(f"{'signal':8} {'tries':>5} {'changed':>8} {'back':>5} {'restore max':>12} {'all gone max':>13}")
@@ -417,7 +619,7 @@ def print_table(rows):
               f"{max(row[2] for row in mine):11.2f}s {max(row[3] for row in mine):12.2f}s")
 
 
-def run(program, case_name, scratch):
+def run(program, case_name, scratch, shim=None):
     server, display = start_xorg(scratch)
     try:
         harness = Harness(program, display, scratch)
@@ -428,6 +630,14 @@ def run(program, case_name, scratch):
             stderr_closed_keeps_the_link_apart(harness)
             print("PASS: stderr closed, the link is apart from descriptors 0 to 2 on both sides")
             print(f"PASS: normal (first frame {took:.2f} s after the answer)")
+            return
+        if case_name == "link":
+            guard_link_cases(harness)
+            print("PASS: link")
+            return
+        if case_name == "mode_back_fails":
+            restored = mode_back_fails(harness, shim)
+            print(f"PASS: mode_back_fails (the desktop back {restored:.2f} s after Escape)")
             return
         if case_name == "kills":
             for signal_number in [signal.SIGKILL] * 5 + [signal.SIGSEGV, signal.SIGQUIT, signal.SIGTERM,
@@ -455,6 +665,10 @@ def run(program, case_name, scratch):
 
 def main():
     program, case_name = sys.argv[1], sys.argv[2]
+    shim = os.path.abspath(sys.argv[3]) if len(sys.argv) > 3 else None
+    if case_name == "mode_back_fails" and not shim:
+        print("FAIL: mode_back_fails needs the library to preload")
+        return 1
     # What the show leaves when it dies comes to this process to be reaped.
     if libc.prctl(PR_SET_CHILD_SUBREAPER, 1) != 0:
         print("FAIL: cannot become the subreaper of the show's processes")
@@ -469,7 +683,7 @@ def main():
     random.seed(seed)
     with tempfile.TemporaryDirectory() as scratch:
         try:
-            run(os.path.abspath(program), case_name, scratch)
+            run(os.path.abspath(program), case_name, scratch, shim)
         except Failure as failure:
             print(f"FAIL: {failure}")
             return 1

@@ -43,6 +43,10 @@ EM_ASYNC_JS(int, openPageStage, (int width, int height, int fullscreen, int hidd
 
 EM_JS(void, closePageStage, (), { Module.page.closeStage(); });
 
+// The screen back from fullscreen: the page asked for it, the page gives it
+// back (or keeps it for a show that goes on after a lost context).
+EM_JS(void, leavePageFullscreen, (), { Module.page.leaveFullscreen(); });
+
 EM_JS(void, setPageCursorVisible, (int visible), { Module.page.setCursorVisible(!!visible); });
 
 // Waits for the browser's next animation frame: the frame just drawn is
@@ -154,7 +158,7 @@ bool pollEvent(Event& event) {
 
 void restoreDisplayMode() {
     if (fullscreenRequested) {
-        emscripten_exit_fullscreen();
+        leavePageFullscreen();
         fullscreenRequested = false;
     }
     setPageCursorVisible(1);

@@ -27,6 +27,9 @@
   // phone's 10 Mbit/s).
   const MUSIC_AHEAD_SECONDS = 5;
   const CONTEXT_LOST_TEXT = 'The browser took the show\'s drawing away (its WebGL context was lost), so the show stopped.';
+  // How long a lost WebGL context may take to come back before the show is
+  // given up (a GPU process restarts within a second or two).
+  const CONTEXT_BACK_LIMIT_MS = 10000;
 
   // The page's contract with the program: the stage's results, the show's
   // events and the dialog's commands. platform/page_contract.h holds the same
@@ -62,6 +65,8 @@
     // Why the show is paused now ('hidden', 'music'); empty while it runs.
     paused: [],
     contextLost: false,
+    // The show times a lost context stopped the show at and it went on from.
+    resumedAt: [],
     fullscreen: null,    // 'screen', 'page' (refused or missing) or null
   };
   velmorrow.contract = CONTRACT;
@@ -94,7 +99,11 @@
       }
       return args;
     }
-    if (params.has('start')) args.push('--start', params.get('start'));
+    if (resumption) {
+      args.push('--start', String(resumption.at));
+    } else if (params.has('start')) {
+      args.push('--start', params.get('start'));
+    }
     return args;
   }
 
@@ -104,6 +113,12 @@
   // commands nextDialogCommand hands over.
   // ---------------------------------------------------------------------
   const dialogs = {};
+  // The setup dialog's answers at the last OK: a show that goes on after a
+  // lost context is started with them again, without asking.
+  let lastAnswers = null;
+  // A show that goes on after a lost context: { at: show seconds }, from the
+  // run that lost it to the next run's dialog; null otherwise.
+  let resumption = null;
 
   function dialogForm(resourceId) {
     return byId('dialog-' + resourceId);
@@ -123,7 +138,10 @@
     if (!dialog) return;
     // OK is the viewer's gesture that starts the show: the sound is unlocked
     // here, inside it, for browsers that allow sound nowhere else.
-    if (command === CONTRACT.dialogOk) unlockSound();
+    if (command === CONTRACT.dialogOk) {
+      unlockSound();
+      lastAnswers = Array.from(dialog.form.querySelectorAll('input'), (input) => input.checked);
+    }
     if (dialog.waiting) {
       const resolve = dialog.waiting;
       dialog.waiting = null;
@@ -187,6 +205,12 @@
       form.addEventListener('click', dialog.onClick);
       form.addEventListener('submit', dialog.onSubmit);
       dialogs[resourceId] = dialog;
+      if (resumption) {
+        // Answered unseen as the viewer answered it: the show goes on.
+        dialog.answers = lastAnswers;
+        velmorrow.state = 'dialog';
+        return true;
+      }
       byId('setup').hidden = false;
       form.hidden = false;
       velmorrow.state = 'dialog';
@@ -199,6 +223,14 @@
 
     nextDialogCommand(resourceId) {
       const dialog = dialogs[resourceId];
+      if (dialog.answers) {
+        const inputs = dialog.form.querySelectorAll('input');
+        if (dialog.answers.length === inputs.length) {
+          inputs.forEach((input, i) => { input.checked = dialog.answers[i]; });
+        }
+        dialog.answers = null;
+        return Promise.resolve(CONTRACT.dialogOk);
+      }
       if (dialog.queue.length) return Promise.resolve(dialog.queue.shift());
       return new Promise((resolve) => { dialog.waiting = resolve; });
     },
@@ -273,7 +305,11 @@
         stage.classList.add('filling');
         velmorrow.fullscreen = 'page';
         fitCanvasToView(canvas);
-        if (typeof stage.requestFullscreen === 'function') {
+        if (document.fullscreenElement === stage) {
+          // Kept from the show a lost context stopped: it goes on there.
+          velmorrow.fullscreen = 'screen';
+          fullscreenShow = !hidden;
+        } else if (typeof stage.requestFullscreen === 'function') {
           try {
             await stage.requestFullscreen();
             velmorrow.fullscreen = 'screen';
@@ -293,14 +329,15 @@
     },
 
     closeStage() {
-      const stage = byId('stage');
       fullscreenShow = false;
       velmorrow.fullscreen = null;
-      stage.classList.remove('filling');
-      stage.classList.remove('no-cursor');
-      if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
-      // A single frame stays on the page; a show's stage goes.
-      if (!params.has('shot')) stage.hidden = true;
+      // A show that may go on after a lost context keeps its stage and the
+      // screen until it does, or until the page gives it up.
+      if (!velmorrow.contextLost) leaveStage();
+    },
+
+    leaveFullscreen() {
+      if (document.fullscreenElement && !velmorrow.contextLost) document.exitFullscreen().catch(() => {});
     },
 
     setCursorVisible(visible) {
@@ -901,18 +938,49 @@
   }
 
   // A lost WebGL context (a GPU reset, a driver update, memory pressure)
-  // ends the show at once, music and all; the "Error" box says so once the
-  // program has released it, and "Play again" starts a fresh program.
-  function contextLost() {
+  // ends the program at once, music and all. The page asks the browser for
+  // the context back; once it is, a fresh program on a fresh canvas goes on
+  // from the moment the show stopped, answered as the viewer answered, its
+  // textures and programs all made anew (see finished). A context that does
+  // not come back within CONTEXT_BACK_LIMIT_MS gets the "Error" box.
+  function contextLost(event) {
     if (!['loading', 'show'].includes(velmorrow.state) || velmorrow.contextLost) return;
+    event.preventDefault();
     velmorrow.contextLost = true;
     console.warn('velmorrow: the WebGL context was lost');
+    const canvas = event.target;
+    contextBack = new Promise((resolve) => {
+      const timer = setTimeout(() => resolve(false), CONTEXT_BACK_LIMIT_MS);
+      canvas.addEventListener('webglcontextrestored', () => {
+        clearTimeout(timer);
+        resolve(true);
+      }, { once: true });
+    });
+    // To the millisecond: the program takes it as its --start.
+    lostAt = velmorrow.drawn ? Math.round(velmorrow.drawn[0] * 1000) / 1000 : runStart;
     const element = velmorrow.audio && velmorrow.audio.element;
     if (element) {
       velmorrow.audio.pausedByPage = true;
       element.pause();
     }
+    setStatus('The browser took the show\'s drawing away: it goes on once the browser gives it back.');
     showEvents.push(CONTRACT.showEventEnd);
+  }
+  let contextBack = null;
+  // The show time the lost context stopped the show at.
+  let lostAt = 0;
+
+  // The show time this run started from.
+  let runStart = 0;
+
+  // The stage goes: out of fullscreen, the page as before the show (a single
+  // frame stays on it).
+  function leaveStage() {
+    const stage = byId('stage');
+    stage.classList.remove('filling');
+    stage.classList.remove('no-cursor');
+    if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
+    if (!params.has('shot')) stage.hidden = true;
   }
 
   function report(text) {
@@ -929,7 +997,17 @@
     velmorrow.paused = [];
     pausedSince = null;
     byId('tap-for-music').hidden = true;
-    if (velmorrow.contextLost) await page.showError(CONTEXT_LOST_TEXT, 'warning');
+    if (velmorrow.contextLost) {
+      if (await contextBack) {
+        console.warn('velmorrow: the WebGL context is back: the show goes on from ' + lostAt + ' s');
+        velmorrow.resumedAt.push(lostAt);
+        mark('contextBack');
+        run({ at: lostAt });
+        return;
+      }
+      leaveStage();
+      await page.showError(CONTEXT_LOST_TEXT, 'warning');
+    }
     velmorrow.state = 'ended';
     mark('ended');
     if (params.has('shot') || params.has('bench')) {
@@ -952,7 +1030,11 @@
     return program.ccall('main', 'number', ['number', 'number'], [all.length, argv], { async: true });
   }
 
-  async function run() {
+  // A fresh program: the setup dialog first, or with RESUME ({ at: show
+  // seconds }) the show going on from there after a lost context.
+  async function run(resume = null) {
+    resumption = resume;
+    runStart = resume ? resume.at : Number(params.get('start')) || 0;
     velmorrow.runs += 1;
     velmorrow.state = 'starting';
     velmorrow.frames = 0;

@@ -923,20 +923,72 @@ def play_on_phone_network(driver, what, base, query, streams, music_bytes):
         check(not uncaught(driver), f"{what}: thrown and not caught: {uncaught(driver)!r}")
 
 
-CONTEXT_LOST_TEXT = "The browser took the show's drawing away (its WebGL context was lost), so the show stopped."
+LOSE_CONTEXT = ("window.loseContext = document.getElementById('velmorrow-canvas').getContext('webgl2')"
+                ".getExtension('WEBGL_lose_context'); window.loseContext.loseContext()")
 
 
 def case_context(driver, base, _program):
-    what = "the WebGL context lost"
+    """A lost WebGL context: given back, a fresh program goes on from the
+    moment the show stopped, unasked, in step with its music; never given
+    back, the "Error" box says so and "Play again" starts afresh."""
+    context_given_back(driver, base)
+    context_never_back(driver, base)
+
+
+def context_given_back(driver, base):
+    what = "the WebGL context lost and given back"
+    if not open_page(driver, base, "?start=100"):
+        return
+    # The dialog's defaults: fullscreen, which the show keeps.
+    keys(Keys.RETURN)(driver)
+    if not wait_for(driver, music_started, 120, what + ": the music to start"):
+        return
+    time.sleep(1)
+    screen = driver.execute_script("return [window.velmorrow.fullscreen, document.fullscreenElement &&"
+                                   " document.fullscreenElement.id]")
+    before = driver.execute_script(DRAWN)[0]
+    driver.execute_script(LOSE_CONTEXT)
+    time.sleep(1)
+    check(driver.execute_script("return window.velmorrow.audio.element === null"
+                                " || window.velmorrow.audio.element.paused"), f"{what}: the music plays on while it is lost")
+    driver.execute_script("window.loseContext.restoreContext()")
+    if not wait_for(driver, lambda d: d.execute_script("return window.velmorrow.runs") == 2 and music_started(d),
+                    120, what + ": the show to go on"):
+        return
+    resumed = driver.execute_script("return window.velmorrow.resumedAt")
+    going_on = driver.execute_script(DRAWN)[0]
+    print(f"{what}: lost at {resumed} s (the frame before at {before:.2f} s), "
+          f"drawing again at {going_on:.2f} s, "
+          f"{driver.execute_script('return (window.velmorrow.marks.firstFrame - window.velmorrow.marks.contextBack) / 1000'):.2f}"
+          " s after it came back", flush=True)
+    check(len(resumed) == 1 and before <= resumed[0] < before + 1.5,
+          f"{what}: the show went on from {resumed!r}, not from where it stopped (after {before:.2f} s)")
+    check(len(resumed) == 1 and resumed[0] <= going_on < resumed[0] + 1.5,
+          f"{what}: the show went on at {going_on:.2f} s, not from {resumed!r}")
+    check(driver.execute_script("return window.velmorrow.marks.dialogShown < window.velmorrow.marks.contextBack"),
+          f"{what}: the setup dialog was shown again")
+    screen_after = driver.execute_script("return [window.velmorrow.fullscreen, document.fullscreenElement &&"
+                                         " document.fullscreenElement.id]")
+    check(screen_after == screen, f"{what}: the show went on in {screen_after!r}, it played in {screen!r}")
+    sample_sync(driver, what, seconds=3)
+    check(not driver.execute_script("return window.velmorrow.errors.length"),
+          f"{what}: error boxes {driver.execute_script('return window.velmorrow.errors')!r}")
+    check(not uncaught(driver), f"{what}: thrown and not caught: {uncaught(driver)!r}")
+
+
+CONTEXT_LOST_TEXT = "The browser took the show's drawing away (its WebGL context was lost), so the show stopped."
+
+
+def context_never_back(driver, base):
+    what = "the WebGL context lost for good"
     if not open_page(driver, base, "?start=100"):
         return
     keys("w", Keys.RETURN)(driver)
     if not wait_for(driver, music_started, 120, what + ": the music to start"):
         return
-    driver.execute_script("document.getElementById('velmorrow-canvas').getContext('webgl2')"
-                          ".getExtension('WEBGL_lose_context').loseContext()")
+    driver.execute_script(LOSE_CONTEXT)
     if not wait_for(driver, lambda d: d.execute_script("return !document.getElementById('error-box').hidden"),
-                    30, what + ": the error box"):
+                    60, what + ": the error box"):
         return
     box = driver.execute_script("return [document.getElementById('error-caption').textContent,"
                                 " document.getElementById('error-text').textContent]")

@@ -46,7 +46,7 @@
 
   // What the page did, for the viewer's tools and the tests.
   const velmorrow = {
-    state: 'starting',   // starting, dialog, loading, show, ended, error
+    state: 'starting',   // starting, dialog, loading, show, lost (its context), ended, error
     runs: 0,
     exitCode: null,
     errors: [],          // texts of the "Error" boxes shown
@@ -431,10 +431,14 @@
 
   // Escape during the show ends it, as on the desktop.
   const showEvents = [];
+  // While the page waits for a lost context, Escape stops waiting.
   document.addEventListener('keydown', (event) => {
     if (event.key === 'Escape' && velmorrow.state === 'show') {
       event.preventDefault();
       showEvents.push(CONTRACT.showEventEscape);
+    } else if (event.key === 'Escape' && velmorrow.state === 'lost' && stopWaitingForContext) {
+      event.preventDefault();
+      stopWaitingForContext();
     }
   });
 
@@ -949,12 +953,16 @@
     velmorrow.contextLost = true;
     console.warn('velmorrow: the WebGL context was lost');
     const canvas = event.target;
+    // 'back', 'late' (not within the limit) or 'escape' (the viewer stopped it).
     contextBack = new Promise((resolve) => {
-      const timer = setTimeout(() => resolve(false), CONTEXT_BACK_LIMIT_MS);
-      canvas.addEventListener('webglcontextrestored', () => {
+      const timer = setTimeout(() => resolve('late'), CONTEXT_BACK_LIMIT_MS);
+      const settle = (how) => {
         clearTimeout(timer);
-        resolve(true);
-      }, { once: true });
+        stopWaitingForContext = null;
+        resolve(how);
+      };
+      stopWaitingForContext = () => settle('escape');
+      canvas.addEventListener('webglcontextrestored', () => settle('back'), { once: true });
     });
     // To the millisecond: the program takes it as its --start.
     lostAt = velmorrow.drawn ? Math.round(velmorrow.drawn[0] * 1000) / 1000 : runStart;
@@ -967,6 +975,7 @@
     showEvents.push(CONTRACT.showEventEnd);
   }
   let contextBack = null;
+  let stopWaitingForContext = null;
   // The show time the lost context stopped the show at.
   let lostAt = 0;
 
@@ -998,7 +1007,9 @@
     pausedSince = null;
     byId('tap-for-music').hidden = true;
     if (velmorrow.contextLost) {
-      if (await contextBack) {
+      velmorrow.state = 'lost';
+      const back = await contextBack;
+      if (back === 'back') {
         console.warn('velmorrow: the WebGL context is back: the show goes on from ' + lostAt + ' s');
         velmorrow.resumedAt.push(lostAt);
         mark('contextBack');
@@ -1006,7 +1017,7 @@
         return;
       }
       leaveStage();
-      await page.showError(CONTEXT_LOST_TEXT, 'warning');
+      if (back === 'late') await page.showError(CONTEXT_LOST_TEXT, 'warning');
     }
     velmorrow.state = 'ended';
     mark('ended');
@@ -1039,6 +1050,7 @@
     velmorrow.state = 'starting';
     velmorrow.frames = 0;
     velmorrow.exitCode = null;
+    showEvents.length = 0;
     velmorrow.clock.firstReadAfterSound = null;
     velmorrow.clock.offset = 0;
     velmorrow.clock.last = -Infinity;

@@ -933,6 +933,7 @@ def case_context(driver, base, _program):
     back, the "Error" box says so and "Play again" starts afresh."""
     context_given_back(driver, base)
     context_never_back(driver, base)
+    context_wait_ended(driver, base)
 
 
 def context_given_back(driver, base):
@@ -1005,6 +1006,30 @@ def context_never_back(driver, base):
         keys("w", "u", Keys.RETURN)(driver)
         wait_for(driver, lambda d: d.execute_script("return window.velmorrow.frames") > 10, 120,
                  what + ": a fresh show to play")
+    check(not uncaught(driver), f"{what}: thrown and not caught: {uncaught(driver)!r}")
+
+
+def context_wait_ended(driver, base):
+    what = "Escape while the page waits for a lost context"
+    if not open_page(driver, base, "?start=100"):
+        return
+    keys("w", Keys.RETURN)(driver)
+    if not wait_for(driver, music_started, 120, what + ": the music to start"):
+        return
+    driver.execute_script(LOSE_CONTEXT)
+    if not wait_for(driver, lambda d: page_state(d) == "lost", 30, what + ": the page to wait"):
+        return
+    keys(Keys.ESCAPE)(driver)
+    if wait_for(driver, lambda d: page_state(d) == "ended", 30, what + ": the page to come to rest"):
+        label = driver.execute_script("return document.getElementById('play-again').textContent")
+        check(label == "Play again", f"{what}: the button reads {label!r}")
+    # Given back now, it changes nothing: the viewer ended the show.
+    driver.execute_script("window.loseContext.restoreContext()")
+    time.sleep(2)
+    check(page_state(driver) == "ended" and driver.execute_script("return window.velmorrow.runs") == 1,
+          f"{what}: the show went on after all (page state {page_state(driver)!r})")
+    check(not driver.execute_script("return window.velmorrow.errors.length"),
+          f"{what}: error boxes {driver.execute_script('return window.velmorrow.errors')!r}")
     check(not uncaught(driver), f"{what}: thrown and not caught: {uncaught(driver)!r}")
 
 

@@ -2,7 +2,10 @@
 # The Windows program as its users get it (the release zip), run under Wine
 # in the X server test.sh provides, driven by real key presses.
 #
-#   wine_test.sh ZIP LINUX_PROGRAM WINE_PREFIX CASE
+#   wine_test.sh ZIP LINUX_PROGRAM WINE_PREFIX CASE CONSOLE_CTRL_C
+#
+# CONSOLE_CTRL_C is the cross build's console-ctrl-c.exe: a command prompt's
+# console for the program, which presses Ctrl+C there when it gets SIGINT.
 #
 # Cases:
 #   frames          --shot at one time in each scene, held against the Linux
@@ -24,6 +27,12 @@
 #                   with 1 (a failure)
 #   damaged         a damaged picture: the "Error" box with "Failed to init.",
 #                   dismissed, the program ends with 1
+#   ctrl_c_error_box
+#                   the same box, left unanswered, with the program started
+#                   from a console: Ctrl+C there closes the box and the
+#                   program ends as the C runtime ends a process on Ctrl+C,
+#                   with 3 (Wine gives a windowed program that has no console
+#                   no Ctrl+C, as Windows does)
 #   no_sound_device music on where Windows has no sound device: the "Error"
 #                   box with "Failed to init."; dismissed, the program ends
 #                   with 1 (with music off, the windowed case plays without
@@ -39,6 +48,7 @@ zip_file=$1
 linux_program=$2
 prefix=$3
 case_name=$4
+console_ctrl_c=$5
 need_display
 command -v wine >/dev/null || fail "wine is not installed (scripts/windows-packages.txt lists it)"
 
@@ -72,6 +82,13 @@ start_program() {
   pid=$!
 }
 
+# Starts the program as start_program does, from the console of
+# console-ctrl-c.exe: SIGINT to $pid is Ctrl+C pressed in that console.
+start_program_in_console() {
+  (cd "$show" && exec wine "$console_ctrl_c" velmorrow.exe "$@") >"$out" 2>&1 &
+  pid=$!
+}
+
 # Waits for the Setup dialog and prints its window id; fails with what the
 # program said when none appears.
 setup_dialog() {
@@ -102,6 +119,19 @@ expect_no_show_window_until_exit() {
     sleep 0.2
     waited=$((waited + 1))
   done
+}
+
+# Makes the first picture's bytes no JPEG any more: the reader refuses it at
+# start-up (a merely cut one still decodes, with a warning).
+damage_a_picture() {
+  local picture
+  picture=$(find "$show/data" -name '*.jpg' | LC_ALL=C sort | head -n 1)
+  printf 'no longer a picture' >"$picture"
+}
+
+# Whether no "Error" box is up.
+no_error_box() {
+  [ "$(count_windows --name '^Error$')" = 0 ]
 }
 
 # Waits for the "Error" box, dismisses it with Return and checks the message
@@ -187,15 +217,28 @@ fullscreen)
   expect_exit_status 1 60
   ;;
 damaged)
-  # A picture whose bytes are not a JPEG any more: the reader refuses it at
-  # start-up (a merely cut one still decodes, with a warning).
-  picture=$(find "$show/data" -name '*.jpg' | LC_ALL=C sort | head -n 1)
-  printf 'no longer a picture' >"$picture"
+  damage_a_picture
   start_program
   wid=$(setup_dialog)
   send_keys_to_dialog "$wid" alt+u alt+w Return
   dismiss_error_box "Failed to init."
   expect_exit_status 1 60
+  ;;
+ctrl_c_error_box)
+  [ -f "$console_ctrl_c" ] || fail "no $console_ctrl_c (scripts/windows.sh builds it)"
+  damage_a_picture
+  start_program_in_console
+  wid=$(setup_dialog)
+  send_keys_to_dialog "$wid" alt+u alt+w Return
+  wait_for_window 120 --name '^Error$' >/dev/null || fail "no Error box appeared (output: $(cat "$out"))"
+  grep -qF "Failed to init." "$out" || fail "the program did not report \"Failed to init.\" (output: $(cat "$out"))"
+  asked=$(date +%s%N)
+  kill -INT "$pid"
+  wait_until 60 no_error_box || fail "the Error box is still up 60 s after Ctrl+C (output: $(cat "$out"))"
+  closed=$(date +%s%N)
+  expect_exit_status 3 60
+  echo "Ctrl+C: the box closed after $(((closed - asked) / 1000000)) ms," \
+    "the program ended after $((($(date +%s%N) - asked) / 1000000)) ms"
   ;;
 no_sound_device)
   start_program

@@ -936,13 +936,19 @@ def case_context(driver, base, _program):
     context_wait_ended(driver, base)
 
 
+def show_playing(driver, base, what, *answer):
+    """The show from 100 s, the dialog answered with ANSWER, its music
+    started; False (a failure told) when it does not come to that."""
+    if not open_page(driver, base, "?start=100"):
+        return False
+    keys(*answer)(driver)
+    return wait_for(driver, music_started, 120, what + ": the music to start")
+
+
 def context_given_back(driver, base):
     what = "the WebGL context lost and given back"
-    if not open_page(driver, base, "?start=100"):
-        return
     # The dialog's defaults: fullscreen, which the show keeps.
-    keys(Keys.RETURN)(driver)
-    if not wait_for(driver, music_started, 120, what + ": the music to start"):
+    if not show_playing(driver, base, what, Keys.RETURN):
         return
     time.sleep(1)
     screen = driver.execute_script("return [window.velmorrow.fullscreen, document.fullscreenElement &&"
@@ -982,10 +988,7 @@ CONTEXT_LOST_TEXT = "The browser took the show's drawing away (its WebGL context
 
 def context_never_back(driver, base):
     what = "the WebGL context lost for good"
-    if not open_page(driver, base, "?start=100"):
-        return
-    keys("w", Keys.RETURN)(driver)
-    if not wait_for(driver, music_started, 120, what + ": the music to start"):
+    if not show_playing(driver, base, what, "w", Keys.RETURN):
         return
     driver.execute_script(LOSE_CONTEXT)
     if not wait_for(driver, lambda d: d.execute_script("return !document.getElementById('error-box').hidden"),
@@ -1011,10 +1014,7 @@ def context_never_back(driver, base):
 
 def context_wait_ended(driver, base):
     what = "Escape while the page waits for a lost context"
-    if not open_page(driver, base, "?start=100"):
-        return
-    keys("w", Keys.RETURN)(driver)
-    if not wait_for(driver, music_started, 120, what + ": the music to start"):
+    if not show_playing(driver, base, what, "w", Keys.RETURN):
         return
     driver.execute_script(LOSE_CONTEXT)
     if not wait_for(driver, lambda d: page_state(d) == "lost", 30, what + ": the page to wait"):

@@ -27,8 +27,9 @@
   // phone's 10 Mbit/s).
   const MUSIC_AHEAD_SECONDS = 5;
   const CONTEXT_LOST_TEXT = 'The browser took the show\'s drawing away (its WebGL context was lost), so the show stopped.';
-  // How long a lost WebGL context may take to come back before the show is
-  // given up (a GPU process restarts within a second or two).
+  // How long a lost WebGL context may take to come back, while the page is
+  // seen, before the show is given up (a GPU process restarts within a
+  // second or two).
   const CONTEXT_BACK_LIMIT_MS = 10000;
 
   // The page's contract with the program: the stage's results, the show's
@@ -67,6 +68,7 @@
     contextLost: false,
     // The show times a lost context stopped the show at and it went on from.
     resumedAt: [],
+    contextBackLimitMs: CONTEXT_BACK_LIMIT_MS,
     fullscreen: null,    // 'screen', 'page' (refused or missing) or null
   };
   velmorrow.contract = CONTRACT;
@@ -955,14 +957,23 @@
     const canvas = event.target;
     // 'back', 'late' (not within the limit) or 'escape' (the viewer stopped it).
     contextBack = new Promise((resolve) => {
-      const timer = setTimeout(() => resolve('late'), CONTEXT_BACK_LIMIT_MS);
+      let timer = null;
+      // The limit runs while the page is seen: a page left for another app
+      // often gets its context back only once it is shown again.
+      const startLimit = () => {
+        clearTimeout(timer);
+        timer = document.hidden ? null : setTimeout(() => settle('late'), CONTEXT_BACK_LIMIT_MS);
+      };
       const settle = (how) => {
         clearTimeout(timer);
+        document.removeEventListener('visibilitychange', startLimit);
         stopWaitingForContext = null;
         resolve(how);
       };
       stopWaitingForContext = () => settle('escape');
       canvas.addEventListener('webglcontextrestored', () => settle('back'), { once: true });
+      document.addEventListener('visibilitychange', startLimit);
+      startLimit();
     });
     // To the millisecond: the program takes it as its --start.
     lostAt = velmorrow.drawn ? Math.round(velmorrow.drawn[0] * 1000) / 1000 : runStart;

@@ -932,6 +932,7 @@ def case_context(driver, base, _program):
     moment the show stopped, unasked, in step with its music; never given
     back, the "Error" box says so and "Play again" starts afresh."""
     context_given_back(driver, base)
+    context_back_once_shown(driver, base)
     context_never_back(driver, base)
     context_wait_ended(driver, base)
 
@@ -978,6 +979,33 @@ def context_given_back(driver, base):
                                          " document.fullscreenElement.id]")
     check(screen_after == screen, f"{what}: the show went on in {screen_after!r}, it played in {screen!r}")
     sample_sync(driver, what, seconds=3)
+    check(not driver.execute_script("return window.velmorrow.errors.length"),
+          f"{what}: error boxes {driver.execute_script('return window.velmorrow.errors')!r}")
+    check(not uncaught(driver), f"{what}: thrown and not caught: {uncaught(driver)!r}")
+
+
+# The page seen or not, as a phone's browser makes it when the viewer goes to
+# another app and back.
+SET_PAGE_HIDDEN = ("Object.defineProperty(document, 'hidden', {value: arguments[0], configurable: true});"
+                   "document.dispatchEvent(new Event('visibilitychange'))")
+
+
+def context_back_once_shown(driver, base):
+    what = "the WebGL context lost while the page is hidden, given back once it is shown"
+    if not show_playing(driver, base, what, "w", Keys.RETURN):
+        return
+    driver.execute_script(SET_PAGE_HIDDEN, True)
+    driver.execute_script(LOSE_CONTEXT)
+    if not wait_for(driver, lambda d: page_state(d) == "lost", 30, what + ": the page to wait"):
+        return
+    # Hidden, the page waits past the limit it keeps while it is seen.
+    time.sleep(driver.execute_script("return window.velmorrow.contextBackLimitMs") / 1000 + 2)
+    check(page_state(driver) == "lost", f"{what}: the page gave up while hidden (page state {page_state(driver)!r})")
+    driver.execute_script(SET_PAGE_HIDDEN, False)
+    driver.execute_script("window.loseContext.restoreContext()")
+    if wait_for(driver, lambda d: d.execute_script("return window.velmorrow.runs") == 2 and music_started(d),
+                120, what + ": the show to go on"):
+        sample_sync(driver, what, seconds=2)
     check(not driver.execute_script("return window.velmorrow.errors.length"),
           f"{what}: error boxes {driver.execute_script('return window.velmorrow.errors')!r}")
     check(not uncaught(driver), f"{what}: thrown and not caught: {uncaught(driver)!r}")

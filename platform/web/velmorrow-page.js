@@ -1019,7 +1019,8 @@
     byId('tap-for-music').hidden = true;
     if (velmorrow.contextLost) {
       velmorrow.state = 'lost';
-      const back = await contextBack;
+      // A single frame or the bench is not a show to go on with.
+      const back = params.has('shot') || params.has('bench') ? 'late' : await contextBack;
       if (back === 'back') {
         console.warn('velmorrow: the WebGL context is back: the show goes on from ' + lostAt + ' s');
         velmorrow.resumedAt.push(lostAt);

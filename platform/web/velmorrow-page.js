@@ -948,14 +948,24 @@
   // the context back; once it is, a fresh program on a fresh canvas goes on
   // from the moment the show stopped, answered as the viewer answered, its
   // textures and programs all made anew (see finished). A context that does
-  // not come back within CONTEXT_BACK_LIMIT_MS gets the "Error" box.
+  // not come back within CONTEXT_BACK_LIMIT_MS of the page being seen gets
+  // the "Error" box.
+  //
+  // How the wait ends: 'back', 'late' or 'escape'; null with no context lost.
+  let contextBack = null;
+  let stopWaitingForContext = null;
+  // The show time the lost context stopped the show at.
+  let lostAt = 0;
+  // The show time this run started from.
+  let runStart = 0;
+
   function contextLost(event) {
     if (!['loading', 'show'].includes(velmorrow.state) || velmorrow.contextLost) return;
     event.preventDefault();
     velmorrow.contextLost = true;
     console.warn('velmorrow: the WebGL context was lost');
     const canvas = event.target;
-    // 'back', 'late' (not within the limit) or 'escape' (the viewer stopped it).
+    // 'late': not within the limit; 'escape': the viewer stopped the wait.
     contextBack = new Promise((resolve) => {
       let timer = null;
       // The limit runs while the page is seen: a page left for another app
@@ -985,14 +995,6 @@
     setStatus('The browser took the show\'s drawing away: it goes on once the browser gives it back.');
     showEvents.push(CONTRACT.showEventEnd);
   }
-  let contextBack = null;
-  let stopWaitingForContext = null;
-  // The show time the lost context stopped the show at.
-  let lostAt = 0;
-
-  // The show time this run started from.
-  let runStart = 0;
-
   // The stage goes: out of fullscreen, the page as before the show (a single
   // frame stays on it).
   function leaveStage() {

@@ -37,8 +37,10 @@ int runOfflineMode(const CommandLine& options) {
     case RunMode::Shot:
     case RunMode::Bench:
     case RunMode::Gallery: {
+        // A request that came once every file was written (as the last one
+        // was renamed into place) stopped nothing: the run says it is done.
         const int status = runWriterMode(options);
-        return platform::endRequested() ? platform::endRequestExitStatus() : status;
+        return status != 0 && platform::endRequested() ? platform::endRequestExitStatus() : status;
     }
     case RunMode::Inspect:
         return runInspect(options.file);

@@ -34,7 +34,7 @@ int runShotsInTurn(const CommandLine& options) {
     int number = 0;
     for (const std::string& directory : directories) {
         if (platform::endRequested()) {
-            break;
+            return kExitFailure;  // shots left unwritten
         }
         std::error_code error;
         if (!directory.empty()) {
@@ -42,7 +42,7 @@ int runShotsInTurn(const CommandLine& options) {
         }
         for (const CommandLine::Shot& shot : options.shots) {
             if (platform::endRequested()) {
-                break;
+                return kExitFailure;  // shots left unwritten
             }
             ++number;
             std::fprintf(stderr, "velmorrow: shot %d at %g s%s%s\n", number, shot.time,

@@ -300,5 +300,7 @@ int runRender(const CommandLine& options) {
                  target.c_str(), done, wallMs / 1000.0, static_cast<double>(done) * 1000.0 / wallMs,
                  renderMs * perFrame, readBackMs * perFrame, times.colourConversionMs * perFrame,
                  times.videoEncodeMs * perFrame, times.audioMs * perFrame, cpuSeconds, cpuSeconds * 1000.0 * perFrame);
-    return platform::endRequested() ? platform::endRequestExitStatus() : 0;
+    // Stopped early, the video is shorter; a request that came once every
+    // frame was in (as the video was renamed into place) stopped nothing.
+    return platform::endRequested() && done < total ? platform::endRequestExitStatus() : 0;
 }

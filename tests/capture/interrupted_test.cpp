@@ -321,6 +321,30 @@ const WriterCase kWriterCases[] = {
     {"render", {"--render", "TARGET", "--from", "10", "--to", "10.3", "--size", "64x48", "--fps", "10"}},
 };
 
+// A request that comes as the finished file is renamed into place (strace
+// delivers SIGTERM as the program enters the rename, which then completes)
+// stops nothing: the new file is there whole, nothing beside it, and the run
+// ends with 0, not with the status of a run that wrote nothing.
+TEST_P(FileWriting, ARequestAsTheFileIsRenamedIntoPlaceStopsNothing) {
+    const WriterCase& c = GetParam();
+    const testfiles::ScratchDir scratch("velmorrow-late-request");
+    ASSERT_FALSE(scratch.path().empty());
+    const fs::path folder = scratch.path() / "out";
+    fs::create_directories(folder);
+    const fs::path target = folder / "result";
+    std::ofstream(target, std::ios::binary) << kEarlierText;
+    const std::string renames = "rename,renameat,renameat2";
+    std::string command = "cd '" VELMORROW_SHOW_DIR "' && strace -qq -o /dev/null -e trace=" + renames +
+                          " -e inject=" + renames + ":signal=SIGTERM '" VELMORROW_BINARY "'";
+    for (const std::string& arg : c.args) command += " '" + (arg == "TARGET" ? target.string() : arg) + "'";
+    command += " 2>/dev/null";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << command;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << command;
+    EXPECT_TRUE(fs::file_size(target) > 0 && fileText(target) != kEarlierText) << "the new file is not in place";
+    EXPECT_EQ(namesIn(folder), std::vector<std::string>{"result"}) << "something was left beside";
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, FileWriting, testing::ValuesIn(kWriterCases),
                          [](const testing::TestParamInfo<WriterCase>& param) { return param.param.name; });
 

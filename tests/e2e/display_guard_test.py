@@ -25,6 +25,12 @@ Cases:
            SHIM (preloaded) makes the show's mode change back fail: after
            Escape the show ends with 0 without dismissing its guard, which
            outlives it, exits 0 and leaves the desktop's layout back
+  window_given_up
+           SHIM (preloaded, with MODE_BACK_FAILS_FULLSCREEN_TOO set) makes the
+           mode change fail and the way out of fullscreen too: the show gives
+           its window up without dismissing its guard, its Error box says
+           "Failed to change display settings.", answered it ends with 1; the
+           guard outlives it, exits 0, the desktop's layout as before
 
 After each signal (waited for up to 30 s, the time it took printed in the
 table: a busy machine may be slow, never wrong): the screen's layout (xrandr --current) is
@@ -129,17 +135,25 @@ class Harness:
 
     def answer_dialog(self, *keys):
         """Waits for the setup dialog, focuses it and sends the keys."""
-        found = self.x("xdotool", "search", "--sync", "--onlyvisible", "--name", "^Setup$", timeout=60)
+        self.answer_box("Setup", *keys)
+
+    def wait_for_box(self, name):
+        """Waits for a visible window of that exact name; its id."""
+        found = self.x("xdotool", "search", "--sync", "--onlyvisible", "--name", f"^{name}$", timeout=60)
         if not found:
-            raise Failure("no Setup dialog appeared")
-        window = found.split()[0]
+            raise Failure(f"no {name} box appeared")
+        return found.split()[0]
+
+    def answer_box(self, name, *keys):
+        """Waits for the box of that name, focuses it and sends the keys."""
+        window = self.wait_for_box(name)
         for _ in range(100):
             self.x("xdotool", "windowfocus", "--sync", window, timeout=10)
             if (self.x("xdotool", "getwindowfocus") or "").strip() == window:
                 break
             time.sleep(0.1)
         else:
-            raise Failure("the Setup dialog never got the focus")
+            raise Failure(f"the {name} box never got the focus")
         self.x("xdotool", "key", "--delay", "80", *keys)
 
     def set_mode(self, mode):
@@ -148,10 +162,10 @@ class Harness:
         if self.x("xrandr", "--output", output, "--mode", mode) is None:
             raise Failure(f"xrandr could not set {output} to {mode}")
 
-    def start_show(self, first_frame, stderr_closed=False, preload=None):
+    def start_show(self, first_frame, stderr_closed=False, preload=None, extra_env=None):
         """The program as a user starts it, in a session of its own (so what
         is left of it can be found); returns the process."""
-        env = dict(self.env, VELMORROW_TEST_FIRST_FRAME=first_frame)
+        env = dict(self.env, VELMORROW_TEST_FIRST_FRAME=first_frame, **(extra_env or {}))
         if preload:
             env["LD_PRELOAD"] = preload
 
@@ -610,6 +624,50 @@ def mode_back_fails(harness, shim):
     return restored
 
 
+def window_given_up(harness, shim):
+    """A fullscreen show whose mode change does not take and whose window
+    then cannot leave fullscreen (the preloaded SHIM, told by the variable to
+    fail both ways): the show gives its window up without dismissing its
+    guard, reports "Failed to change display settings." in its Error box
+    and, the box answered, ends with 1; the guard outlives it (this script
+    reaps it with 0) and the desktop's layout is as before."""
+    show = harness.start_show(os.path.join(harness.scratch, "first.png"), preload=shim,
+                              extra_env={"MODE_BACK_FAILS_FULLSCREEN_TOO": "1"})
+    try:
+        harness.answer_dialog("Return")
+        harness.wait_for_box("Error")
+        guards = harness.guards(show.pid)
+        if len(guards) != 1:
+            raise Failure(f"the show with its Error box up runs {len(guards)} guards, not its one: "
+                          f"{harness.output()}")
+        if harness.layout() != harness.desktop:
+            raise Failure(f"with the Error box up the layout is not the desktop's:\n{harness.layout()}")
+        harness.answer_box("Error", "Return")
+    except BaseException:
+        show.kill()
+        raise
+    status, others, restored, left = harness.watch_end(show, time.monotonic())
+    output = harness.output()
+    problems = []
+    for made in ("SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN)", "SDL_SetWindowFullscreen(window, 0)"):
+        if f"mode_back_fails: {made} made to fail" not in output:
+            problems.append(f"the show never called {made}")
+    if "Failed to change display settings." not in output.splitlines():
+        problems.append("the show did not report \"Failed to change display settings.\"")
+    if status is None or not os.WIFEXITED(status) or os.WEXITSTATUS(status) != 1:
+        problems.append(f"the show ended with wait status {status}, not 1")
+    if list(others) != guards:
+        problems.append(f"the guard {guards} was not left to outlive the show (reaped here: {sorted(others)})")
+    elif not (os.WIFEXITED(others[guards[0]]) and os.WEXITSTATUS(others[guards[0]]) == 0):
+        problems.append(f"the guard ended with wait status {others[guards[0]]:#x}")
+    if restored is None:
+        problems.append(f"the layout is not the desktop's:\n{harness.layout()}")
+    if left is None:
+        problems.append(f"processes left: {harness.session_left(show.pid)}")
+    if problems:
+        raise Failure("window given up: " + "; ".join(problems) + f"\nshow output: {output}")
+
+
 def print_table(rows):
     """Signal, tries, mode changed when sent, back (max s), processes left."""
     print(f"{'signal':8} {'tries':>5} {'changed':>8} {'back':>5} {'restore max':>12} {'all gone max':>13}")
@@ -639,6 +697,10 @@ def run(program, case_name, scratch, shim=None):
             restored = mode_back_fails(harness, shim)
             print(f"PASS: mode_back_fails (the desktop back {restored:.2f} s after Escape)")
             return
+        if case_name == "window_given_up":
+            window_given_up(harness, shim)
+            print("PASS: window_given_up")
+            return
         if case_name == "kills":
             for signal_number in [signal.SIGKILL] * 5 + [signal.SIGSEGV, signal.SIGQUIT, signal.SIGTERM,
                                                           signal.SIGINT, signal.SIGHUP]:
@@ -666,8 +728,8 @@ def run(program, case_name, scratch, shim=None):
 def main():
     program, case_name = sys.argv[1], sys.argv[2]
     shim = os.path.abspath(sys.argv[3]) if len(sys.argv) > 3 else None
-    if case_name == "mode_back_fails" and not shim:
-        print("FAIL: mode_back_fails needs the library to preload")
+    if case_name in ("mode_back_fails", "window_given_up") and not shim:
+        print(f"FAIL: {case_name} needs the library to preload")
         return 1
     # What the show leaves when it dies comes to this process to be reaped.
     if libc.prctl(PR_SET_CHILD_SUBREAPER, 1) != 0:

@@ -630,10 +630,11 @@
   }
 
   // ---------------------------------------------------------------------
-  // The data package: fetched once with a progress bar (a second run of the
-  // show reuses it), then written into the program's file system.
+  // The data package: fetched once with a progress bar and read into its
+  // files (a second run of the show reuses them, inflated already), then
+  // written into the program's file system.
   // ---------------------------------------------------------------------
-  let contentPackage = null;
+  let contentFiles = null;
   // Set once a fetched package did not read whole: the browser's cache may
   // hold that copy (a host's page for a missing file), so the next try
   // fetches past it.
@@ -735,14 +736,14 @@
   // written only once every one of them has.
   async function loadContent(module) {
     try {
-      let bytes = contentPackage;
-      if (!bytes) {
-        bytes = await fetchWithProgress(CONTENT_PACKAGE, 'Loading the show',
+      let files = contentFiles;
+      if (!files) {
+        const bytes = await fetchWithProgress(CONTENT_PACKAGE, 'Loading the show',
           contentPackageRefused ? { cache: 'reload' } : undefined);
         velmorrow.contentBytes = bytes.length;
+        files = unpackContent(bytes).map((file) => ({ path: file.path, bytes: fileBytes(module, file) }));
       }
-      const files = unpackContent(bytes).map((file) => ({ path: file.path, bytes: fileBytes(module, file) }));
-      contentPackage = bytes;
+      contentFiles = files;
       for (const file of files) {
         const slash = file.path.lastIndexOf('/');
         if (slash > 0) module.FS.mkdirTree('/' + file.path.substring(0, slash));

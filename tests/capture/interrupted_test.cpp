@@ -257,6 +257,14 @@ std::ostream& operator<<(std::ostream& out, const WriterCase& c) {
 
 class FileWriting : public testing::TestWithParam<WriterCase> {};
 
+// The writer of case C run in the show directory under strace with
+// STRACE_OPTIONS, writing TARGET, its stderr dropped.
+std::string underStrace(const std::string& straceOptions, const WriterCase& c, const fs::path& target) {
+    std::string command = "cd '" VELMORROW_SHOW_DIR "' && strace " + straceOptions + " '" VELMORROW_BINARY "'";
+    for (const std::string& arg : c.args) command += " '" + (arg == "TARGET" ? target.string() : arg) + "'";
+    return command + " 2>/dev/null";
+}
+
 TEST_P(FileWriting, IsOnDiskBeforeTheRenameAndTheRenameAfterIt) {
     const WriterCase& c = GetParam();
     const testfiles::ScratchDir scratch("velmorrow-fsync");
@@ -265,10 +273,8 @@ TEST_P(FileWriting, IsOnDiskBeforeTheRenameAndTheRenameAfterIt) {
     fs::create_directories(folder);
     const fs::path target = folder / "result";
     const fs::path trace = scratch.path() / "trace";
-    std::string command = "cd '" VELMORROW_SHOW_DIR "' && strace -f -qq -o '" + trace.string() +
-                          "' -e trace=openat,fsync,fdatasync,rename,renameat,renameat2 '" VELMORROW_BINARY "'";
-    for (const std::string& arg : c.args) command += " '" + (arg == "TARGET" ? target.string() : arg) + "'";
-    command += " 2>/dev/null";
+    const std::string command = underStrace(
+        "-f -qq -o '" + trace.string() + "' -e trace=openat,fsync,fdatasync,rename,renameat,renameat2", c, target);
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     ASSERT_TRUE(fs::exists(target));
 
@@ -334,10 +340,8 @@ TEST_P(FileWriting, ARequestAsTheFileIsRenamedIntoPlaceStopsNothing) {
     const fs::path target = folder / "result";
     std::ofstream(target, std::ios::binary) << kEarlierText;
     const std::string renames = "rename,renameat,renameat2";
-    std::string command = "cd '" VELMORROW_SHOW_DIR "' && strace -qq -o /dev/null -e trace=" + renames +
-                          " -e inject=" + renames + ":signal=SIGTERM '" VELMORROW_BINARY "'";
-    for (const std::string& arg : c.args) command += " '" + (arg == "TARGET" ? target.string() : arg) + "'";
-    command += " 2>/dev/null";
+    const std::string command =
+        underStrace("-qq -o /dev/null -e trace=" + renames + " -e inject=" + renames + ":signal=SIGTERM", c, target);
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status)) << command;
     EXPECT_EQ(WEXITSTATUS(status), 0) << command;

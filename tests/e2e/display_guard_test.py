@@ -605,12 +605,22 @@ def mode_back_fails(harness, shim):
     except BaseException:
         show.kill()
         raise
-    status, others, restored, left = harness.watch_end(show, time.monotonic())
-    problems = []
+    problems, restored = outlived_by_its_guard(harness, show, guards, 0)
     if "mode_back_fails: SDL_SetWindowFullscreen(window, 0) made to fail" not in harness.output():
         problems.append("the show never tried to take its window out of fullscreen")
-    if status is None or not os.WIFEXITED(status) or os.WEXITSTATUS(status) != 0:
-        problems.append(f"the show ended with wait status {status}, not 0")
+    if problems:
+        raise Failure("mode change back failed: " + "; ".join(problems) + f"\nshow output: {harness.output()}")
+    return restored
+
+
+def outlived_by_its_guard(harness, show, guards, exit_status):
+    """Watches the end of a SHOW that must not dismiss its GUARDS (one): what
+    is wrong with it (its exit status, the guard reaped here with 0, the
+    layout back, nothing left), and the seconds the layout took to be back."""
+    status, others, restored, left = harness.watch_end(show, time.monotonic())
+    problems = []
+    if status is None or not os.WIFEXITED(status) or os.WEXITSTATUS(status) != exit_status:
+        problems.append(f"the show ended with wait status {status}, not {exit_status}")
     if list(others) != guards:
         problems.append(f"the guard {guards} was not left to outlive the show (reaped here: {sorted(others)})")
     elif not (os.WIFEXITED(others[guards[0]]) and os.WEXITSTATUS(others[guards[0]]) == 0):
@@ -619,9 +629,7 @@ def mode_back_fails(harness, shim):
         problems.append(f"the layout was not back within {RESTORE_LIMIT} s:\n{harness.layout()}")
     if left is None:
         problems.append(f"processes left: {harness.session_left(show.pid)}")
-    if problems:
-        raise Failure("mode change back failed: " + "; ".join(problems) + f"\nshow output: {harness.output()}")
-    return restored
+    return problems, restored
 
 
 def window_given_up(harness, shim):
@@ -646,24 +654,13 @@ def window_given_up(harness, shim):
     except BaseException:
         show.kill()
         raise
-    status, others, restored, left = harness.watch_end(show, time.monotonic())
+    problems, _ = outlived_by_its_guard(harness, show, guards, 1)
     output = harness.output()
-    problems = []
     for made in ("SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN)", "SDL_SetWindowFullscreen(window, 0)"):
         if f"mode_back_fails: {made} made to fail" not in output:
             problems.append(f"the show never called {made}")
     if "Failed to change display settings." not in output.splitlines():
         problems.append("the show did not report \"Failed to change display settings.\"")
-    if status is None or not os.WIFEXITED(status) or os.WEXITSTATUS(status) != 1:
-        problems.append(f"the show ended with wait status {status}, not 1")
-    if list(others) != guards:
-        problems.append(f"the guard {guards} was not left to outlive the show (reaped here: {sorted(others)})")
-    elif not (os.WIFEXITED(others[guards[0]]) and os.WEXITSTATUS(others[guards[0]]) == 0):
-        problems.append(f"the guard ended with wait status {others[guards[0]]:#x}")
-    if restored is None:
-        problems.append(f"the layout is not the desktop's:\n{harness.layout()}")
-    if left is None:
-        problems.append(f"processes left: {harness.session_left(show.pid)}")
     if problems:
         raise Failure("window given up: " + "; ".join(problems) + f"\nshow output: {output}")
 
